@@ -6,7 +6,7 @@ ASAN_DIR := build-asan
 JOBS := $(shell nproc)
 
 DEBIAN_PACKAGES := cmake make g++ pkg-config libace-dev googletest libgtest-dev libgmock-dev \
-	libbenchmark-dev
+	libbenchmark-dev libsqlite3-dev
 
 .PHONY: all deps build test bench check-asan format clean
 

@@ -45,16 +45,15 @@ private:
 std::int32_t StringHash::operator()(const String& key) const {
     std::uint32_t h = 0;
     for (std::uint32_t i = 0; i < key.length(); ++i) {
-        h = h * 5u + static_cast<std::uint32_t>(static_cast<std::int32_t>(
-                         static_cast<signed char>(key.c_str()[i])));
+        h = h * 5u + static_cast<std::uint32_t>(
+                         static_cast<std::int32_t>(static_cast<signed char>(key.c_str()[i])));
     }
     const double x = static_cast<std::int32_t>(h) * 0.6180339887;
     const double fraction = x - std::trunc(x);
     return static_cast<std::int32_t>(fraction * 1234567.0);
 }
 
-my_hash_map::my_hash_map(std::uint32_t requestedSize, float loadFactor)
-    : loadFactor_(loadFactor) {
+my_hash_map::my_hash_map(std::uint32_t requestedSize, float loadFactor) : loadFactor_(loadFactor) {
     allocate(requestedSize);
 }
 

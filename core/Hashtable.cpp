@@ -12,12 +12,16 @@ HashEntry::HashEntry(const String& key, Object* value) : key(key), value(value) 
     }
 }
 
-HashEntry::~HashEntry() { releaseAndDelete(value); }
+HashEntry::~HashEntry() {
+    releaseAndDelete(value);
+}
 
 Enumeration::Enumeration(bool keys, const my_hash_map* map)
     : keys_(keys), map_(map), position_(map->size() != 0 ? 0 : map->capacity()) {}
 
-bool Enumeration::hasMoreElements() { return map_->nextOccupied(position_) < map_->capacity(); }
+bool Enumeration::hasMoreElements() {
+    return map_->nextOccupied(position_) < map_->capacity();
+}
 
 Object* Enumeration::nextElement() {
     const std::uint32_t slot = map_->nextOccupied(position_);
@@ -32,7 +36,9 @@ Object* Enumeration::nextElement() {
 
 Hashtable::Hashtable() : map_(new my_hash_map(kInitialSize, kLoadFactor)) {}
 
-Hashtable::~Hashtable() { delete map_; }
+Hashtable::~Hashtable() {
+    delete map_;
+}
 
 void Hashtable::putAll(Hashtable* other) {
     for (std::uint32_t slot = other->map_->nextOccupied(0); slot < other->map_->capacity();
@@ -42,7 +48,9 @@ void Hashtable::putAll(Hashtable* other) {
     }
 }
 
-void Hashtable::put(const String& key, Object* value) { map_->insert(key, value); }
+void Hashtable::put(const String& key, Object* value) {
+    map_->insert(key, value);
+}
 
 Object* Hashtable::get(const String& key) {
     HashEntry* entry = map_->find(key);
@@ -53,14 +61,24 @@ Object* Hashtable::get(const String& key) {
     return entry->value;
 }
 
-std::int32_t Hashtable::size() { return static_cast<std::int32_t>(map_->size()); }
+std::int32_t Hashtable::size() {
+    return static_cast<std::int32_t>(map_->size());
+}
 
-void Hashtable::clear() { map_->clear(); }
+void Hashtable::clear() {
+    map_->clear();
+}
 
-bool Hashtable::remove(const String& key) { return map_->remove(key); }
+bool Hashtable::remove(const String& key) {
+    return map_->remove(key);
+}
 
-Enumeration* Hashtable::keys() { return new Enumeration(true, map_); }
+Enumeration* Hashtable::keys() {
+    return new Enumeration(true, map_);
+}
 
-Enumeration* Hashtable::elements() { return new Enumeration(false, map_); }
+Enumeration* Hashtable::elements() {
+    return new Enumeration(false, map_);
+}
 
 }  // namespace core

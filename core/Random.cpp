@@ -12,7 +12,9 @@ Random::Random(std::int64_t seed)
     setSeed(seed);
 }
 
-void Random::setSeed(std::int64_t seed) { seed_ = (seed ^ multiplier_) & mask_; }
+void Random::setSeed(std::int64_t seed) {
+    seed_ = (seed ^ multiplier_) & mask_;
+}
 
 std::int32_t Random::next(std::int32_t bits) {
     // Unsigned: the product wraps, and only the low 48 bits are kept.
@@ -23,7 +25,9 @@ std::int32_t Random::next(std::int32_t bits) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(seed_ >> (48 - bits)));
 }
 
-std::int32_t Random::nextInt() { return next(32); }
+std::int32_t Random::nextInt() {
+    return next(32);
+}
 
 std::int32_t Random::nextInt(std::int32_t n) {
     if (n <= 0) {
@@ -49,9 +53,13 @@ std::int64_t Random::nextLong() {
     return high * (std::int64_t{1} << 32) + low;
 }
 
-bool Random::nextBoolean() { return next(1) != 0; }
+bool Random::nextBoolean() {
+    return next(1) != 0;
+}
 
-float Random::nextFloat() { return static_cast<float>(next(24)) / static_cast<float>(1 << 24); }
+float Random::nextFloat() {
+    return static_cast<float>(next(24)) / static_cast<float>(1 << 24);
+}
 
 double Random::nextDouble() {
     const std::int64_t high = next(26);

@@ -9,12 +9,17 @@
 namespace core {
 namespace {
 
-bool isSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isSpace(unsigned char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 }  // namespace
 
@@ -27,7 +32,6 @@ String::String(const char* s, std::uint32_t n)
     }
     text_[n] = '\0';
 }
-
 
 // Delegating gives the copy a fresh Object part, as for any Object copy.
 String::String(const String& other) : String(other.text_, other.length_) {}
@@ -47,7 +51,9 @@ String& String::operator=(const String& other) {
     return *this;
 }
 
-String::~String() { delete[] text_; }
+String::~String() {
+    delete[] text_;
+}
 
 void String::indexError(std::uint32_t position) const {
     std::cerr << "Index Out Of Bounds Exception at [" << position << "] in:\n"
@@ -140,11 +146,14 @@ std::int32_t String::indexOf(const String& pattern, std::uint32_t from) const {
         return -1;
     }
     const void* found = memmem(text_ + from, length_ - from, pattern.text_, pattern.length_);
-    return found == nullptr ? -1 : static_cast<std::int32_t>(static_cast<const char*>(found) - text_);
+    return found == nullptr ? -1
+                            : static_cast<std::int32_t>(static_cast<const char*>(found) - text_);
 }
 
 std::int32_t String::lastIndexOf(const String& pattern, std::uint32_t from) const {
-    if (pattern.length_ == 0 || pattern.length_ - 1 > from || from >= length_) {
+    // Callers pass from = length - pattern length, so a pattern longer than from + 1 characters
+    // may still match: only the empty pattern and a from past the text find nothing.
+    if (pattern.length_ == 0 || from >= length_) {
         return -1;
     }
     const char first = pattern.text_[0];
@@ -163,15 +172,16 @@ String String::substring(std::uint32_t start, std::uint32_t end) const {
         std::swap(start, end);
     }
     if (end > length_) {
-        std::cerr << "Index Out Of Bounds Exception w/ substring(" << start << "," << end
-                  << "]:\n"
+        std::cerr << "Index Out Of Bounds Exception w/ substring(" << start << "," << end << "]:\n"
                   << text_ << std::endl;
         std::exit(1);
     }
     return String(text_ + start, end - start);
 }
 
-String String::substring(std::uint32_t start) const { return substring(start, length_); }
+String String::substring(std::uint32_t start) const {
+    return substring(start, length_);
+}
 
 String String::mapped(char (*map)(char)) const {
     String result(*this);
@@ -181,9 +191,13 @@ String String::mapped(char (*map)(char)) const {
     return result;
 }
 
-String String::toLowerCase() const { return mapped(lower); }
+String String::toLowerCase() const {
+    return mapped(lower);
+}
 
-String String::toUpperCase() const { return mapped(upper); }
+String String::toUpperCase() const {
+    return mapped(upper);
+}
 
 String String::trim() const {
     std::uint32_t first = 0;

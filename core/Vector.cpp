@@ -28,7 +28,9 @@ void Vector::insert(std::int32_t index, Object* element) {
     element->addRef();
 }
 
-void Vector::add(Object* element) { insert(count_, element); }
+void Vector::add(Object* element) {
+    insert(count_, element);
+}
 
 void Vector::removeAll() {
     // Count first: a destructor run by a release must not see the elements it is dropping.
@@ -39,7 +41,9 @@ void Vector::removeAll() {
     }
 }
 
-std::int32_t Vector::size() { return count_; }
+std::int32_t Vector::size() {
+    return count_;
+}
 
 Object* Vector::elementAt(std::int32_t index) {
     if (index < 0 || index >= count_) {
@@ -79,7 +83,8 @@ void Vector::ensureCapacity(std::int32_t n) {
 }
 
 bool Vector::contains(Object* element) {
-    return element != nullptr && std::find(elements_, elements_ + count_, element) != elements_ + count_;
+    return element != nullptr &&
+           std::find(elements_, elements_ + count_, element) != elements_ + count_;
 }
 
 }  // namespace core

@@ -4,8 +4,12 @@
 
 namespace {
 
-__attribute__((constructor)) void onLoad() { ACE::init(); }
+__attribute__((constructor)) void onLoad() {
+    ACE::init();
+}
 
-__attribute__((destructor)) void onUnload() { ACE::fini(); }
+__attribute__((destructor)) void onUnload() {
+    ACE::fini();
+}
 
 }  // namespace
