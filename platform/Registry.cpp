@@ -1,0 +1,423 @@
+// The Win32-shaped calls: argument checks, handles and key paths, then the store.
+#include "platform/Registry.h"
+
+#include "platform/RegistryStore.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+struct HKEY__ {
+    std::shared_ptr<platform::RegistryStore> store;
+    std::string path;
+    // Read and changed only under the store's lock.
+    platform::KeyIds ids;
+    bool writeAccess;
+};
+
+namespace platform {
+namespace {
+
+// Only the root's address matters: calls on it use the store selected at that moment.
+HKEY__ rootSentinel;
+
+constexpr std::size_t kMaxKeyNameLength = 255;
+constexpr std::size_t kMaxValueNameLength = 16383;
+constexpr REGSAM kWriteRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | 0x0020 | 0x10000 | 0xC0000;
+
+std::mutex selectionMutex;
+std::shared_ptr<RegistryStore> selectedStore;
+
+// Open handles. A call works on a shared copy, so a handle closed by another thread meanwhile
+// stays valid until that call returns, and a closed or made-up handle is refused.
+std::mutex handlesMutex;
+std::unordered_map<HKEY, std::shared_ptr<HKEY__>> openHandles;
+
+struct Target {
+    std::shared_ptr<HKEY__> handle;  // null for the root
+    std::shared_ptr<RegistryStore> store;
+    const std::string* path;
+    bool writeAccess;
+};
+
+const std::string kRootPath;
+
+LONG resolve(HKEY key, Target* target) {
+    if (key == HKEY_LOCAL_MACHINE) {
+        target->store = currentRegistryStore();
+        target->path = &kRootPath;
+        target->writeAccess = true;
+        return target->store->openError();
+    }
+    {
+        std::lock_guard<std::mutex> lock(handlesMutex);
+        const auto it = openHandles.find(key);
+        if (it == openHandles.end()) {
+            return ERROR_INVALID_HANDLE;
+        }
+        target->handle = it->second;
+    }
+    target->store = target->handle->store;
+    target->path = &target->handle->path;
+    target->writeAccess = target->handle->writeAccess;
+    return target->store->checkAlive(target->handle->path, target->handle->ids);
+}
+
+// base joined with the backslash-separated subKey; a single trailing backslash is allowed.
+LONG joinPath(const std::string& base, const char* subKey, std::string* path) {
+    *path = base;
+    if (subKey == nullptr) {
+        return ERROR_SUCCESS;
+    }
+    const char* p = subKey;
+    while (*p != '\0') {
+        const char* end = std::strchr(p, '\\');
+        const std::size_t length =
+            end != nullptr ? static_cast<std::size_t>(end - p) : std::strlen(p);
+        if (length == 0) {
+            return ERROR_BAD_PATHNAME;
+        }
+        if (length > kMaxKeyNameLength) {
+            return ERROR_INVALID_PARAMETER;
+        }
+        if (!path->empty()) {
+            *path += '\\';
+        }
+        path->append(p, length);
+        if (end == nullptr) {
+            break;
+        }
+        p = end + 1;
+    }
+    return ERROR_SUCCESS;
+}
+
+LONG valueName(const char* name, std::string* out) {
+    *out = name != nullptr ? name : "";
+    return out->size() > kMaxValueNameLength ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
+}
+
+HKEY newHandle(const std::shared_ptr<RegistryStore>& store, std::string path, const KeyIds& ids,
+               bool writeAccess) {
+    auto handle = std::make_shared<HKEY__>(HKEY__{store, std::move(path), ids, writeAccess});
+    std::lock_guard<std::mutex> lock(handlesMutex);
+    openHandles.emplace(handle.get(), handle);
+    return handle.get();
+}
+
+// Copies data into buffer as RegQueryValueExA does: the size needed is always reported, and a
+// buffer that is too short is left untouched.
+LONG copyOut(const std::string& bytes, BYTE* buffer, DWORD* length) {
+    if (length == nullptr) {
+        return buffer == nullptr ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+    }
+    const DWORD available = *length;
+    *length = static_cast<DWORD>(bytes.size());
+    if (buffer == nullptr) {
+        return ERROR_SUCCESS;
+    }
+    if (available < bytes.size()) {
+        return ERROR_MORE_DATA;
+    }
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    return ERROR_SUCCESS;
+}
+
+bool canWrite(const std::string& file) {
+    const auto slash = file.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : file.substr(0, slash + 1);
+    if (::access(file.c_str(), F_OK) == 0) {
+        return ::access(file.c_str(), W_OK) == 0 && ::access(dir.c_str(), W_OK) == 0;
+    }
+    for (auto next = dir.find('/', 1); next != std::string::npos; next = dir.find('/', next + 1)) {
+        ::mkdir(dir.substr(0, next).c_str(), 0775);
+    }
+    return ::access(dir.c_str(), W_OK) == 0;
+}
+
+std::string overlayPath() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/') {
+        return std::string(state) + "/orvak/registry.db";
+    }
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') {
+        const passwd* user = ::getpwuid(::getuid());
+        home = user != nullptr ? user->pw_dir : "/tmp";
+    }
+    return std::string(home) + "/.local/state/orvak/registry.db";
+}
+
+}  // namespace
+
+HKEY const HKEY_LOCAL_MACHINE = &rootSentinel;
+
+RegistryLayout defaultRegistryLayout() {
+    const char* named = std::getenv("FENWIX_REGISTRY");
+    if (named != nullptr && named[0] != '\0') {
+        return {named, canWrite(named), ""};
+    }
+    const std::string machine = "/var/games/orvak/registry.db";
+    if (canWrite(machine)) {
+        return {machine, true, ""};
+    }
+    return {overlayPath(), true, machine};
+}
+
+void selectRegistry(const RegistryLayout& layout) {
+    auto store = RegistryStore::open(layout);
+    std::lock_guard<std::mutex> lock(selectionMutex);
+    selectedStore = std::move(store);
+}
+
+std::shared_ptr<RegistryStore> currentRegistryStore() {
+    std::lock_guard<std::mutex> lock(selectionMutex);
+    if (selectedStore == nullptr) {
+        selectedStore = RegistryStore::open(defaultRegistryLayout());
+    } else if (selectedStore->openError() != ERROR_SUCCESS) {
+        // A store that was locked or missing a moment ago may open now.
+        selectedStore = RegistryStore::open(selectedStore->layout());
+    }
+    return selectedStore;
+}
+
+LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM access, HKEY* result) {
+    if (result == nullptr) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    *result = nullptr;
+    Target target;
+    if (const LONG error = resolve(key, &target); error != ERROR_SUCCESS) {
+        return error;
+    }
+    const bool wantsWrite = (access & kWriteRights) != 0;
+    if (wantsWrite && !target.store->writable()) {
+        return ERROR_ACCESS_DENIED;
+    }
+    std::string path;
+    if (const LONG error = joinPath(*target.path, subKey, &path); error != ERROR_SUCCESS) {
+        return error;
+    }
+    KeyIds ids;
+    if (const LONG error = target.store->findKey(path, &ids); error != ERROR_SUCCESS) {
+        return error;
+    }
+    *result = newHandle(target.store, std::move(path), ids, wantsWrite);
+    return ERROR_SUCCESS;
+}
+
+LONG RegCreateKeyA(HKEY key, const char* subKey, HKEY* result) {
+    if (result == nullptr) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    *result = nullptr;
+    Target target;
+    if (const LONG error = resolve(key, &target); error != ERROR_SUCCESS) {
+        return error;
+    }
+    if (!target.store->writable()) {
+        return ERROR_ACCESS_DENIED;
+    }
+    std::string path;
+    if (const LONG error = joinPath(*target.path, subKey, &path); error != ERROR_SUCCESS) {
+        return error;
+    }
+    KeyIds ids;
+    if (const LONG error = target.store->createKey(path, &ids); error != ERROR_SUCCESS) {
+        return error;
+    }
+    *result = newHandle(target.store, std::move(path), ids, true);
+    return ERROR_SUCCESS;
+}
+
+LONG RegCloseKey(HKEY key) {
+    if (key == HKEY_LOCAL_MACHINE) {
+        return ERROR_SUCCESS;
+    }
+    std::lock_guard<std::mutex> lock(handlesMutex);
+    return openHandles.erase(key) != 0 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+LONG RegQueryInfoKeyA(HKEY key, char* className, DWORD* classLength, DWORD*, DWORD* subKeys,
+                      DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values,
+                      DWORD* maxValueNameLength, DWORD* maxValueLength,
+                      DWORD* securityDescriptorLength, FILETIME* lastWriteTime) {
+    Target target;
+    if (const LONG error = resolve(key, &target); error != ERROR_SUCCESS) {
+        return error;
+    }
+    KeyInfo info;
+    if (const LONG error = target.store->keyInfo(*target.path, &info); error != ERROR_SUCCESS) {
+        return error;
+    }
+    if (className != nullptr && classLength != nullptr && *classLength > 0) {
+        className[0] = '\0';
+    }
+    const std::pair<DWORD*, DWORD> outputs[] = {
+        {classLength, 0},
+        {subKeys, info.subKeys},
+        {maxSubKeyLength, info.maxSubKeyLength},
+        {maxClassLength, 0},
+        {values, info.values},
+        {maxValueNameLength, info.maxValueNameLength},
+        {maxValueLength, info.maxValueLength},
+        {securityDescriptorLength, 0},
+    };
+    for (const auto& [out, value] : outputs) {
+        if (out != nullptr) {
+            *out = value;
+        }
+    }
+    if (lastWriteTime != nullptr) {
+        *lastWriteTime = FILETIME{0, 0};
+    }
+    return ERROR_SUCCESS;
+}
+
+LONG RegQueryValueExA(HKEY key, const char* name, DWORD*, DWORD* type, BYTE* data,
+                      DWORD* dataLength) {
+    if (data != nullptr && dataLength == nullptr) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    std::string valueKey;
+    if (const LONG error = valueName(name, &valueKey); error != ERROR_SUCCESS) {
+        return error;
+    }
+    Target target;
+    if (const LONG error = resolve(key, &target); error != ERROR_SUCCESS) {
+        return error;
+    }
+    ValueData value;
+    if (const LONG error = target.store->queryValue(*target.path, valueKey, &value);
+        error != ERROR_SUCCESS) {
+        return error;
+    }
+    if (type != nullptr) {
+        *type = value.type;
+    }
+    return copyOut(value.bytes, data, dataLength);
+}
+
+LONG RegEnumKeyA(HKEY key, DWORD index, char* name, DWORD nameLength) {
+    if (name == nullptr) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    Target target;
+    if (const LONG error = resolve(key, &target); error != ERROR_SUCCESS) {
+        return error;
+    }
+    std::string found;
+    if (const LONG error = target.store->enumKey(*target.path, index, &found);
+        error != ERROR_SUCCESS) {
+        return error;
+    }
+    if (nameLength < found.size() + 1) {
+        return ERROR_MORE_DATA;
+    }
+    std::memcpy(name, found.c_str(), found.size() + 1);
+    return ERROR_SUCCESS;
+}
+
+LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD*, DWORD* type,
+                   BYTE* data, DWORD* dataLength) {
+    if (name == nullptr || nameLength == nullptr || (data != nullptr && dataLength == nullptr)) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    Target target;
+    if (const LONG error = resolve(key, &target); error != ERROR_SUCCESS) {
+        return error;
+    }
+    std::string found;
+    ValueData value;
+    if (const LONG error = target.store->enumValue(*target.path, index, &found, &value);
+        error != ERROR_SUCCESS) {
+        return error;
+    }
+    if (*nameLength < found.size() + 1) {
+        return ERROR_MORE_DATA;
+    }
+    std::memcpy(name, found.c_str(), found.size() + 1);
+    *nameLength = static_cast<DWORD>(found.size());
+    if (type != nullptr) {
+        *type = value.type;
+    }
+    return copyOut(value.bytes, data, dataLength);
+}
+
+LONG RegSetValueExA(HKEY key, const char* name, DWORD, DWORD type, const BYTE* data,
+                    DWORD dataLength) {
+    if (data == nullptr && dataLength != 0) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    ValueData value{
+        type, std::string(reinterpret_cast<const char*>(data), data != nullptr ? dataLength : 0)};
+    std::string valueKey;
+    if (const LONG error = valueName(name, &valueKey); error != ERROR_SUCCESS) {
+        return error;
+    }
+    Target target;
+    if (const LONG error = resolve(key, &target); error != ERROR_SUCCESS) {
+        return error;
+    }
+    if (!target.writeAccess || target.handle == nullptr) {
+        return ERROR_ACCESS_DENIED;
+    }
+    return target.store->setValue(*target.path, &target.handle->ids, valueKey, value);
+}
+
+LONG RegDeleteValueA(HKEY key, const char* name) {
+    std::string valueKey;
+    if (const LONG error = valueName(name, &valueKey); error != ERROR_SUCCESS) {
+        return error;
+    }
+    Target target;
+    if (const LONG error = resolve(key, &target); error != ERROR_SUCCESS) {
+        return error;
+    }
+    if (!target.writeAccess || target.handle == nullptr) {
+        return ERROR_ACCESS_DENIED;
+    }
+    return target.store->deleteValue(*target.path, target.handle->ids, valueKey);
+}
+
+namespace {
+
+// The path of subKey below key, for the two deletions; the root itself cannot be deleted.
+LONG deletionTarget(HKEY key, const char* subKey, Target* target, std::string* path) {
+    if (subKey == nullptr || subKey[0] == '\0') {
+        return ERROR_INVALID_PARAMETER;
+    }
+    if (const LONG error = resolve(key, target); error != ERROR_SUCCESS) {
+        return error;
+    }
+    if (const LONG error = joinPath(*target->path, subKey, path); error != ERROR_SUCCESS) {
+        return error;
+    }
+    return path->empty() ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+}
+
+}  // namespace
+
+LONG RegDeleteKeyA(HKEY key, const char* subKey) {
+    Target target;
+    std::string path;
+    if (const LONG error = deletionTarget(key, subKey, &target, &path); error != ERROR_SUCCESS) {
+        return error;
+    }
+    return target.store->deleteKey(path);
+}
+
+LONG RegDeleteTreeA(HKEY key, const char* subKey) {
+    Target target;
+    std::string path;
+    if (const LONG error = deletionTarget(key, subKey, &target, &path); error != ERROR_SUCCESS) {
+        return error;
+    }
+    return target.store->deleteTree(path);
+}
+
+}  // namespace platform

@@ -1,0 +1,157 @@
+// The machine store: a registry shaped like the Win32 one under HKEY_LOCAL_MACHINE, so that the
+// library's record keeping can be written call by call as on Windows. Same names, argument
+// order, error codes and value types; backed by one SQLite database file.
+//
+// Semantics the callers rely on:
+// - Key paths are backslash-separated and relative to the handle given. Key and value names are
+//   case-insensitive for ASCII and keep the case they were created with.
+// - RegEnumKeyA lists subkeys in case-insensitive name order.
+// - Data is stored with exactly the bytes given: a REG_SZ written without its NUL reads back
+//   without it.
+// - RegQueryValueExA with a buffer that is too short fails with ERROR_MORE_DATA, reports the size
+//   needed and leaves the buffer untouched; so does a query that finds nothing.
+// - RegDeleteKeyA fails with ERROR_ACCESS_DENIED on a key that has subkeys.
+// - A handle of a key that has been deleted (by anyone) fails every later call with
+//   ERROR_KEY_DELETED, even when a key of the same name has been created since.
+// - Each call that writes is one transaction. Several processes may use one store at once; a
+//   process killed at any moment leaves every value old or new.
+// - A store that cannot be written acts like a registry without rights: opening for write,
+//   creating, setting and deleting fail with ERROR_ACCESS_DENIED. A file that is not a database,
+//   or is damaged, makes calls fail with ERROR_BADDB; one locked by others for longer than the
+//   busy timeout makes them fail with ERROR_BUSY. Nothing is written to any stream.
+//
+// Where the store lives: the file named by the environment variable FENWIX_REGISTRY; without it
+// the machine store /var/games/orvak/registry.db, or, for a user who cannot write there, a
+// per-user overlay ($XDG_STATE_HOME/orvak/registry.db, default ~/.local/state/orvak/) whose keys
+// and values reads see over those of the machine store. Keys and values that exist only in the
+// read-only machine store cannot be deleted (ERROR_ACCESS_DENIED).
+//
+// Concurrency: every function may be called from any thread; a handle may be used by several
+// threads at once.
+#ifndef FENWIX_PLATFORM_REGISTRY_H
+#define FENWIX_PLATFORM_REGISTRY_H
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+// The same opaque handle type the public header declares.
+typedef struct HKEY__* HKEY;
+
+namespace platform {
+
+using LONG = std::int32_t;
+using DWORD = std::uint32_t;
+using BYTE = unsigned char;
+using REGSAM = DWORD;
+
+constexpr LONG ERROR_SUCCESS = 0;
+constexpr LONG ERROR_FILE_NOT_FOUND = 2;
+constexpr LONG ERROR_ACCESS_DENIED = 5;
+constexpr LONG ERROR_INVALID_HANDLE = 6;
+constexpr LONG ERROR_OUTOFMEMORY = 14;
+constexpr LONG ERROR_INVALID_PARAMETER = 87;
+constexpr LONG ERROR_DISK_FULL = 112;
+constexpr LONG ERROR_BAD_PATHNAME = 161;
+constexpr LONG ERROR_BUSY = 170;
+constexpr LONG ERROR_MORE_DATA = 234;
+constexpr LONG ERROR_NO_MORE_ITEMS = 259;
+constexpr LONG ERROR_BADDB = 1009;
+constexpr LONG ERROR_KEY_DELETED = 1018;
+
+constexpr DWORD REG_NONE = 0;
+constexpr DWORD REG_SZ = 1;
+constexpr DWORD REG_EXPAND_SZ = 2;
+constexpr DWORD REG_BINARY = 3;
+constexpr DWORD REG_DWORD = 4;
+
+constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
+constexpr REGSAM KEY_SET_VALUE = 0x0002;
+constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
+constexpr REGSAM KEY_ENUMERATE_SUB_KEYS = 0x0008;
+constexpr REGSAM KEY_READ = 0x20019;
+constexpr REGSAM KEY_WRITE = 0x20006;
+constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
+
+// The root of the store. Never closed; RegCloseKey accepts it and does nothing.
+extern HKEY const HKEY_LOCAL_MACHINE;
+
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+
+// Opens subKey below key ("" or null: key itself) into *result. Access that includes any write
+// right fails with ERROR_ACCESS_DENIED on a store that cannot be written.
+LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, REGSAM access, HKEY* result);
+// Opens subKey below key for reading and writing, creating it and every missing key above it.
+LONG RegCreateKeyA(HKEY key, const char* subKey, HKEY* result);
+LONG RegCloseKey(HKEY key);
+
+// Any out-pointer may be null. The class, security descriptor and write time are not kept:
+// they come back empty, 0 and 0. Lengths of names are in characters without the NUL.
+LONG RegQueryInfoKeyA(HKEY key, char* className, DWORD* classLength, DWORD* reserved,
+                      DWORD* subKeys, DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values,
+                      DWORD* maxValueNameLength, DWORD* maxValueLength,
+                      DWORD* securityDescriptorLength, FILETIME* lastWriteTime);
+// name null or "": the key's unnamed value. With data null, reports the size in *dataLength.
+LONG RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data,
+                      DWORD* dataLength);
+// The name of subkey number index; nameLength counts the NUL. ERROR_NO_MORE_ITEMS past the end.
+LONG RegEnumKeyA(HKEY key, DWORD index, char* name, DWORD nameLength);
+// Value number index in case-insensitive name order. *nameLength is the buffer's size on entry
+// and the name's length (without the NUL) on success.
+LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD* reserved,
+                   DWORD* type, BYTE* data, DWORD* dataLength);
+
+LONG RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type, const BYTE* data,
+                    DWORD dataLength);
+LONG RegDeleteValueA(HKEY key, const char* name);
+// Deletes subKey below key, which must have no subkeys.
+LONG RegDeleteKeyA(HKEY key, const char* subKey);
+// Deletes subKey below key with all its subkeys and values, as one change.
+LONG RegDeleteTreeA(HKEY key, const char* subKey);
+
+class RegistryStore;
+
+// Where the store is and how it may be used.
+struct RegistryLayout {
+    // The database that writes go to. Created when missing and writable.
+    std::string path;
+    // False: the store is only read, every write is refused.
+    bool writable = true;
+    // A read-only database that reads see below path's keys and values; empty for none.
+    std::string underlayPath;
+};
+
+// The layout this process uses when nothing was selected: see the top of this file.
+RegistryLayout defaultRegistryLayout();
+// Makes later RegOpenKeyExA and RegCreateKeyA on HKEY_LOCAL_MACHINE use the store of layout.
+// Handles opened before keep the store they were opened on.
+void selectRegistry(const RegistryLayout& layout);
+
+// Runs the calls between construction and commit() as one change: another process sees all of
+// them or none, and destruction without commit() undoes them. Only calls of the constructing
+// thread take part, on the store selected at construction; other threads wait until it ends.
+class RegistryTransaction {
+public:
+    RegistryTransaction();
+    RegistryTransaction(const RegistryTransaction&) = delete;
+    RegistryTransaction& operator=(const RegistryTransaction&) = delete;
+    ~RegistryTransaction();
+
+    // ERROR_SUCCESS, or the error that made the change fail (nothing of it is then kept).
+    LONG status() const { return status_; }
+    LONG commit();
+
+private:
+    std::shared_ptr<RegistryStore> store_;
+    std::unique_lock<std::recursive_mutex> lock_;
+    LONG status_;
+    bool active_;
+};
+
+}  // namespace platform
+
+#endif

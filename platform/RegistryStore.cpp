@@ -1,0 +1,645 @@
+#include "platform/RegistryStore.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+namespace platform {
+namespace {
+
+// Long enough for another process's write transaction; short enough that a game never hangs
+// on a store someone keeps locked.
+constexpr int kBusyTimeoutMs = 2000;
+
+LONG errorFrom(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_OK:
+        case SQLITE_ROW:
+        case SQLITE_DONE:
+            return ERROR_SUCCESS;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return ERROR_BUSY;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_CANTOPEN:
+            return ERROR_ACCESS_DENIED;
+        case SQLITE_NOMEM:
+            return ERROR_OUTOFMEMORY;
+        case SQLITE_FULL:
+            return ERROR_DISK_FULL;
+        default:
+            return ERROR_BADDB;
+    }
+}
+
+std::string schemaSql(const char* db) {
+    const std::string p = std::string(db) + ".";
+    return "CREATE TABLE IF NOT EXISTS " + p +
+           "keys(id INTEGER PRIMARY KEY AUTOINCREMENT,"
+           " path TEXT NOT NULL UNIQUE COLLATE NOCASE,"
+           " parent TEXT NOT NULL COLLATE NOCASE,"
+           " name TEXT NOT NULL COLLATE NOCASE);"
+           "CREATE INDEX IF NOT EXISTS " +
+           p +
+           "keys_parent ON keys(parent);"
+           "CREATE TABLE IF NOT EXISTS " +
+           p +
+           "vals(path TEXT NOT NULL COLLATE NOCASE,"
+           " name TEXT NOT NULL COLLATE NOCASE,"
+           " type INTEGER NOT NULL,"
+           " data BLOB NOT NULL,"
+           " PRIMARY KEY(path, name)) WITHOUT ROWID;";
+}
+
+// Values of a key as reads see them: main's, and under's that main does not shadow.
+#define MERGED_VALUES                                                    \
+    "WITH v AS (SELECT name, type, data FROM main.vals WHERE path=?1"    \
+    " UNION ALL SELECT name, type, data FROM under.vals u WHERE path=?1" \
+    " AND NOT EXISTS (SELECT 1 FROM main.vals m WHERE m.path=?1 AND m.name=u.name)) "
+#define MERGED_SUBKEYS                                                                     \
+    "(SELECT name FROM main.keys WHERE parent=?1 UNION SELECT name FROM under.keys WHERE " \
+    "parent=?1)"
+
+// Paths strictly inside path (?1) lie in [?1 || '\', ?1 || ']') under the NOCASE collation:
+// '\' and ']' are neighbours and neither is a letter.
+#define INSIDE_TREE "(path=?1 OR (path>=?2 AND path<?3))"
+
+}  // namespace
+
+enum RegistryStore::Statement : int {
+    kFindKey,
+    kAlive,
+    kInsertKey,
+    kGetValue,
+    kSubKeyInfo,
+    kValueInfo,
+    kEnumKey,
+    kEnumValue,
+    kSetValue,
+    kUnderValue,
+    kDeleteValue,
+    kHasChildren,
+    kDeleteKeyValues,
+    kDeleteKey,
+    kUnderTree,
+    kDeleteTreeValues,
+    kDeleteTreeKeys,
+    kStatementCount
+};
+
+namespace {
+
+const char* const kStatementSql[] = {
+    "SELECT (SELECT id FROM main.keys WHERE path=?1), (SELECT id FROM under.keys WHERE path=?1)",
+    "SELECT EXISTS (SELECT 1 FROM main.keys WHERE id=?1)"
+    " OR EXISTS (SELECT 1 FROM under.keys WHERE id=?2)",
+    "INSERT INTO main.keys(path, parent, name) VALUES(?1, ?2, ?3) ON CONFLICT(path) DO NOTHING",
+    "SELECT type, data FROM main.vals WHERE path=?1 AND name=?2"
+    " UNION ALL SELECT type, data FROM under.vals WHERE path=?1 AND name=?2"
+    " AND NOT EXISTS (SELECT 1 FROM main.vals WHERE path=?1 AND name=?2)",
+    "SELECT COUNT(*), IFNULL(MAX(length(CAST(name AS BLOB))), 0) FROM " MERGED_SUBKEYS,
+    MERGED_VALUES
+    "SELECT COUNT(*), IFNULL(MAX(length(CAST(name AS BLOB))), 0), IFNULL(MAX(length(data)), 0)"
+    " FROM v",
+    "SELECT name FROM " MERGED_SUBKEYS " ORDER BY name COLLATE NOCASE LIMIT 1 OFFSET ?2",
+    MERGED_VALUES "SELECT name, type, data FROM v ORDER BY name COLLATE NOCASE LIMIT 1 OFFSET ?2",
+    "INSERT INTO main.vals(path, name, type, data) VALUES(?1, ?2, ?3, ?4)"
+    " ON CONFLICT(path, name) DO UPDATE SET type=excluded.type, data=excluded.data",
+    "SELECT 1 FROM under.vals WHERE path=?1 AND name=?2",
+    "DELETE FROM main.vals WHERE path=?1 AND name=?2",
+    "SELECT EXISTS (SELECT 1 FROM main.keys WHERE parent=?1)"
+    " OR EXISTS (SELECT 1 FROM under.keys WHERE parent=?1)",
+    "DELETE FROM main.vals WHERE path=?1",
+    "DELETE FROM main.keys WHERE path=?1",
+    "SELECT 1 FROM under.keys WHERE " INSIDE_TREE " LIMIT 1",
+    "DELETE FROM main.vals WHERE " INSIDE_TREE,
+    "DELETE FROM main.keys WHERE " INSIDE_TREE,
+};
+static_assert(sizeof kStatementSql / sizeof kStatementSql[0] == 17);
+
+// The parent path and last name of a canonical non-root path.
+std::pair<std::string, std::string> splitLast(const std::string& path) {
+    const auto slash = path.rfind('\\');
+    if (slash == std::string::npos) {
+        return {std::string(), path};
+    }
+    return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+void makeParentDirectories(const std::string& file) {
+    for (auto slash = file.find('/', 1); slash != std::string::npos;
+         slash = file.find('/', slash + 1)) {
+        ::mkdir(file.substr(0, slash).c_str(), 0775);
+    }
+}
+
+bool fileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// A read-only URI for path: the mode cannot be given to ATTACH any other way.
+std::string readOnlyUri(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c > 0x7e) {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + "?mode=ro";
+}
+
+}  // namespace
+
+// One statement of the cache, bound for one use and reset when done.
+class RegistryStore::Query {
+public:
+    Query(RegistryStore& store, Statement which) : stmt_(store.prepared(which)) {
+        rc_ = stmt_ != nullptr ? SQLITE_OK : store.prepareError_;
+    }
+    ~Query() {
+        if (stmt_ != nullptr) {
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
+        }
+    }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    Query& text(int index, const std::string& value) {
+        if (stmt_ != nullptr) {
+            sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()),
+                              SQLITE_STATIC);
+        }
+        return *this;
+    }
+    Query& blob(int index, const std::string& value) {
+        if (stmt_ != nullptr) {
+            sqlite3_bind_blob(stmt_, index, value.data(), static_cast<int>(value.size()),
+                              SQLITE_STATIC);
+        }
+        return *this;
+    }
+    Query& integer(int index, std::int64_t value) {
+        if (stmt_ != nullptr) {
+            sqlite3_bind_int64(stmt_, index, value);
+        }
+        return *this;
+    }
+
+    // True when a row came; error() says whether the statement failed.
+    bool step() {
+        if (stmt_ == nullptr) {
+            return false;
+        }
+        rc_ = sqlite3_step(stmt_);
+        return rc_ == SQLITE_ROW;
+    }
+    LONG error() const { return errorFrom(rc_); }
+
+    std::int64_t integerAt(int column) const { return sqlite3_column_int64(stmt_, column); }
+    std::string bytesAt(int column) const {
+        const void* data = sqlite3_column_blob(stmt_, column);
+        const int size = sqlite3_column_bytes(stmt_, column);
+        return data == nullptr ? std::string() : std::string(static_cast<const char*>(data), size);
+    }
+
+private:
+    sqlite3_stmt* stmt_;
+    int rc_;
+};
+
+// Makes the writes of one operation a single change: a transaction of its own, or a savepoint
+// inside a caller's Transaction. Undone unless committed.
+class RegistryStore::WriteScope {
+public:
+    explicit WriteScope(RegistryStore& store)
+        : store_(store), nested_(sqlite3_get_autocommit(store.db_) == 0) {
+        status_ = store_.exec(nested_ ? "SAVEPOINT op" : "BEGIN IMMEDIATE");
+        open_ = status_ == ERROR_SUCCESS;
+    }
+    ~WriteScope() {
+        if (open_) {
+            store_.exec(nested_ ? "ROLLBACK TO op; RELEASE op" : "ROLLBACK");
+        }
+    }
+    WriteScope(const WriteScope&) = delete;
+    WriteScope& operator=(const WriteScope&) = delete;
+
+    LONG status() const { return status_; }
+    // The operation's result: committed when it is ERROR_SUCCESS, else undone.
+    LONG finish(LONG result) {
+        if (result != ERROR_SUCCESS) {
+            return result;
+        }
+        open_ = false;
+        const LONG rc = store_.exec(nested_ ? "RELEASE op" : "COMMIT");
+        if (rc != ERROR_SUCCESS && !nested_) {
+            store_.exec("ROLLBACK");
+        }
+        return rc;
+    }
+
+private:
+    RegistryStore& store_;
+    bool nested_;
+    bool open_;
+    LONG status_;
+};
+
+RegistryStore::RegistryStore(const RegistryLayout& layout) : layout_(layout) {}
+
+RegistryStore::~RegistryStore() {
+    for (sqlite3_stmt* stmt : statements_) {
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db_);
+}
+
+std::shared_ptr<RegistryStore> RegistryStore::open(const RegistryLayout& layout) {
+    std::shared_ptr<RegistryStore> store(new RegistryStore(layout));
+    store->openError_ = store->connect();
+    return store;
+}
+
+LONG RegistryStore::exec(const char* sql) {
+    return errorFrom(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr));
+}
+
+LONG RegistryStore::connect() {
+    // A store that is only read is attached below an empty in-memory main, which no write
+    // ever reaches; the queries are then the same for every layout.
+    std::string mainFile = ":memory:";
+    if (layout_.writable) {
+        mainFile = layout_.path;
+        makeParentDirectories(mainFile);
+    }
+    int rc = sqlite3_open_v2(
+        mainFile.c_str(), &db_,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+        nullptr);
+    if (rc != SQLITE_OK) {
+        return errorFrom(rc);
+    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (layout_.writable) {
+        // WAL lets readers go on while another process writes; NORMAL still keeps the file
+        // whole when a process dies at any moment.
+        for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
+            if (const LONG error = exec(pragma); error != ERROR_SUCCESS) {
+                return error;
+            }
+        }
+    }
+    const std::string schema = "BEGIN IMMEDIATE;" + schemaSql("main") + "COMMIT;";
+    if (const LONG error = exec(schema.c_str()); error != ERROR_SUCCESS) {
+        exec("ROLLBACK");
+        return error;
+    }
+    return attachUnder();
+}
+
+LONG RegistryStore::attachUnder() {
+    const std::string& file = layout_.writable ? layout_.underlayPath : layout_.path;
+    if (!file.empty() && fileExists(file)) {
+        const std::string attach = "ATTACH '" + readOnlyUri(file) + "' AS under";
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db_, attach.c_str(), -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(stmt);
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE) {
+            return errorFrom(rc);
+        }
+        sqlite3_stmt* count = nullptr;
+        rc = sqlite3_prepare_v2(db_,
+                                "SELECT COUNT(*) FROM under.sqlite_master WHERE type='table'"
+                                " AND name IN ('keys', 'vals')",
+                                -1, &count, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(count);
+        }
+        const bool hasSchema = rc == SQLITE_ROW && sqlite3_column_int(count, 0) == 2;
+        sqlite3_finalize(count);
+        if (rc != SQLITE_ROW) {
+            return errorFrom(rc);
+        }
+        if (hasSchema) {
+            return ERROR_SUCCESS;
+        }
+        // A database without the tables (an empty file) holds no keys.
+        if (const LONG error = exec("DETACH under"); error != ERROR_SUCCESS) {
+            return error;
+        }
+    }
+    const std::string empty = "ATTACH ':memory:' AS under;" + schemaSql("under");
+    return exec(empty.c_str());
+}
+
+sqlite3_stmt* RegistryStore::prepared(Statement which) {
+    if (which >= kStatementCount || db_ == nullptr) {
+        prepareError_ = SQLITE_MISUSE;
+        return nullptr;
+    }
+    if (statements_[which] == nullptr) {
+        prepareError_ = sqlite3_prepare_v3(db_, kStatementSql[which], -1, SQLITE_PREPARE_PERSISTENT,
+                                           &statements_[which], nullptr);
+    }
+    return statements_[which];
+}
+
+LONG RegistryStore::findKey(const std::string& path, KeyIds* ids) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (openError_ != ERROR_SUCCESS) {
+        return openError_;
+    }
+    Query q(*this, kFindKey);
+    if (!q.text(1, path).step()) {
+        return q.error();
+    }
+    ids->main = q.integerAt(0);
+    ids->under = q.integerAt(1);
+    return ids->exists() || path.empty() ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+}
+
+LONG RegistryStore::checkAlive(const std::string& path, const KeyIds& ids) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (openError_ != ERROR_SUCCESS) {
+        return openError_;
+    }
+    if (path.empty()) {
+        return ERROR_SUCCESS;
+    }
+    Query q(*this, kAlive);
+    if (!q.integer(1, ids.main).integer(2, ids.under).step()) {
+        return q.error();
+    }
+    return q.integerAt(0) != 0 ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+}
+
+LONG RegistryStore::createKey(const std::string& path, KeyIds* ids) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (openError_ != ERROR_SUCCESS) {
+        return openError_;
+    }
+    if (path.empty()) {
+        *ids = KeyIds();
+        return ERROR_SUCCESS;
+    }
+    WriteScope scope(*this);
+    if (scope.status() != ERROR_SUCCESS) {
+        return scope.status();
+    }
+    for (auto end = path.find('\\');; end = path.find('\\', end + 1)) {
+        const std::string prefix = path.substr(0, end);
+        const auto [parent, name] = splitLast(prefix);
+        Query insert(*this, kInsertKey);
+        insert.text(1, prefix).text(2, parent).text(3, name).step();
+        if (insert.error() != ERROR_SUCCESS) {
+            return insert.error();
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+    }
+    const LONG found = findKey(path, ids);
+    return scope.finish(found);
+}
+
+LONG RegistryStore::keyInfo(const std::string& path, KeyInfo* info) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (openError_ != ERROR_SUCCESS) {
+        return openError_;
+    }
+    Query subKeys(*this, kSubKeyInfo);
+    if (!subKeys.text(1, path).step()) {
+        return subKeys.error();
+    }
+    Query values(*this, kValueInfo);
+    if (!values.text(1, path).step()) {
+        return values.error();
+    }
+    info->subKeys = static_cast<DWORD>(subKeys.integerAt(0));
+    info->maxSubKeyLength = static_cast<DWORD>(subKeys.integerAt(1));
+    info->values = static_cast<DWORD>(values.integerAt(0));
+    info->maxValueNameLength = static_cast<DWORD>(values.integerAt(1));
+    info->maxValueLength = static_cast<DWORD>(values.integerAt(2));
+    return ERROR_SUCCESS;
+}
+
+LONG RegistryStore::queryValue(const std::string& path, const std::string& name, ValueData* value) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (openError_ != ERROR_SUCCESS) {
+        return openError_;
+    }
+    Query q(*this, kGetValue);
+    if (!q.text(1, path).text(2, name).step()) {
+        return q.error() != ERROR_SUCCESS ? q.error() : ERROR_FILE_NOT_FOUND;
+    }
+    value->type = static_cast<DWORD>(q.integerAt(0));
+    value->bytes = q.bytesAt(1);
+    return ERROR_SUCCESS;
+}
+
+LONG RegistryStore::enumKey(const std::string& path, DWORD index, std::string* name) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (openError_ != ERROR_SUCCESS) {
+        return openError_;
+    }
+    Query q(*this, kEnumKey);
+    if (!q.text(1, path).integer(2, index).step()) {
+        return q.error() != ERROR_SUCCESS ? q.error() : ERROR_NO_MORE_ITEMS;
+    }
+    *name = q.bytesAt(0);
+    return ERROR_SUCCESS;
+}
+
+LONG RegistryStore::enumValue(const std::string& path, DWORD index, std::string* name,
+                              ValueData* value) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (openError_ != ERROR_SUCCESS) {
+        return openError_;
+    }
+    Query q(*this, kEnumValue);
+    if (!q.text(1, path).integer(2, index).step()) {
+        return q.error() != ERROR_SUCCESS ? q.error() : ERROR_NO_MORE_ITEMS;
+    }
+    *name = q.bytesAt(0);
+    value->type = static_cast<DWORD>(q.integerAt(1));
+    value->bytes = q.bytesAt(2);
+    return ERROR_SUCCESS;
+}
+
+LONG RegistryStore::setValue(const std::string& path, KeyIds* ids, const std::string& name,
+                             const ValueData& value) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (openError_ != ERROR_SUCCESS) {
+        return openError_;
+    }
+    if (!layout_.writable) {
+        return ERROR_ACCESS_DENIED;
+    }
+    WriteScope scope(*this);
+    if (scope.status() != ERROR_SUCCESS) {
+        return scope.status();
+    }
+    if (const LONG alive = checkAlive(path, *ids); alive != ERROR_SUCCESS) {
+        return alive;
+    }
+    // A key seen only in the underlay gets its own row in main before it takes a value.
+    if (ids->main == 0 && !path.empty()) {
+        if (const LONG made = createKey(path, ids); made != ERROR_SUCCESS) {
+            return made;
+        }
+    }
+    Query q(*this, kSetValue);
+    q.text(1, path).text(2, name).integer(3, value.type).blob(4, value.bytes).step();
+    return scope.finish(q.error());
+}
+
+LONG RegistryStore::deleteValue(const std::string& path, const KeyIds& ids,
+                                const std::string& name) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (openError_ != ERROR_SUCCESS) {
+        return openError_;
+    }
+    if (!layout_.writable) {
+        return ERROR_ACCESS_DENIED;
+    }
+    WriteScope scope(*this);
+    if (scope.status() != ERROR_SUCCESS) {
+        return scope.status();
+    }
+    if (const LONG alive = checkAlive(path, ids); alive != ERROR_SUCCESS) {
+        return alive;
+    }
+    Query under(*this, kUnderValue);
+    if (under.text(1, path).text(2, name).step()) {
+        return ERROR_ACCESS_DENIED;
+    }
+    if (under.error() != ERROR_SUCCESS) {
+        return under.error();
+    }
+    Query q(*this, kDeleteValue);
+    q.text(1, path).text(2, name).step();
+    if (q.error() != ERROR_SUCCESS) {
+        return q.error();
+    }
+    return scope.finish(sqlite3_changes(db_) == 0 ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS);
+}
+
+LONG RegistryStore::underHasTree(const std::string& path, bool* found) {
+    Query q(*this, kUnderTree);
+    *found = q.text(1, path).text(2, path + "\\").text(3, path + "]").step();
+    return q.error();
+}
+
+LONG RegistryStore::deleteKey(const std::string& path) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (openError_ != ERROR_SUCCESS) {
+        return openError_;
+    }
+    if (!layout_.writable) {
+        return ERROR_ACCESS_DENIED;
+    }
+    WriteScope scope(*this);
+    if (scope.status() != ERROR_SUCCESS) {
+        return scope.status();
+    }
+    KeyIds ids;
+    if (const LONG found = findKey(path, &ids); found != ERROR_SUCCESS) {
+        return found;
+    }
+    if (ids.under != 0) {
+        return ERROR_ACCESS_DENIED;
+    }
+    Query children(*this, kHasChildren);
+    if (!children.text(1, path).step()) {
+        return children.error();
+    }
+    if (children.integerAt(0) != 0) {
+        return ERROR_ACCESS_DENIED;
+    }
+    for (Statement which : {kDeleteKeyValues, kDeleteKey}) {
+        Query q(*this, which);
+        q.text(1, path).step();
+        if (q.error() != ERROR_SUCCESS) {
+            return q.error();
+        }
+    }
+    return scope.finish(ERROR_SUCCESS);
+}
+
+LONG RegistryStore::deleteTree(const std::string& path) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (openError_ != ERROR_SUCCESS) {
+        return openError_;
+    }
+    if (!layout_.writable) {
+        return ERROR_ACCESS_DENIED;
+    }
+    WriteScope scope(*this);
+    if (scope.status() != ERROR_SUCCESS) {
+        return scope.status();
+    }
+    KeyIds ids;
+    if (const LONG found = findKey(path, &ids); found != ERROR_SUCCESS) {
+        return found;
+    }
+    bool underlaid = false;
+    if (const LONG error = underHasTree(path, &underlaid); error != ERROR_SUCCESS) {
+        return error;
+    }
+    if (underlaid) {
+        return ERROR_ACCESS_DENIED;
+    }
+    const std::string low = path + "\\";
+    const std::string high = path + "]";
+    for (Statement which : {kDeleteTreeValues, kDeleteTreeKeys}) {
+        Query q(*this, which);
+        q.text(1, path).text(2, low).text(3, high).step();
+        if (q.error() != ERROR_SUCCESS) {
+            return q.error();
+        }
+    }
+    return scope.finish(ERROR_SUCCESS);
+}
+
+RegistryTransaction::RegistryTransaction()
+    : store_(currentRegistryStore()), lock_(store_->mutex_), status_(store_->openError_) {
+    if (status_ == ERROR_SUCCESS) {
+        status_ = store_->layout_.writable ? store_->exec("BEGIN IMMEDIATE") : ERROR_ACCESS_DENIED;
+    }
+    active_ = status_ == ERROR_SUCCESS;
+}
+
+RegistryTransaction::~RegistryTransaction() {
+    if (active_) {
+        store_->exec("ROLLBACK");
+    }
+}
+
+LONG RegistryTransaction::commit() {
+    if (!active_) {
+        return status_ != ERROR_SUCCESS ? status_ : ERROR_INVALID_HANDLE;
+    }
+    active_ = false;
+    status_ = store_->exec("COMMIT");
+    if (status_ != ERROR_SUCCESS) {
+        store_->exec("ROLLBACK");
+    }
+    return status_;
+}
+
+}  // namespace platform

@@ -1,0 +1,110 @@
+// The SQLite database behind the registry calls. Internal to the platform layer: Registry.cpp
+// turns the Win32-shaped calls into these operations.
+//
+// A store is two databases seen as one: "main", which every write goes to, and "under", a
+// read-only database whose keys and values reads see below main's (the machine store under a
+// user's overlay; an empty in-memory database when there is none). Keys are rows addressed by
+// their full path ("SOFTWARE\Orvak\games\12", compared case-insensitively for ASCII); ids are
+// never reused, so a handle that remembers the ids it opened can tell that its key was deleted
+// even when one of the same name has been made since.
+//
+// Concurrency: every operation takes the store's lock, so one store may be used from several
+// threads. A RegistryTransaction keeps the lock for the calls of its thread until it ends.
+#ifndef FENWIX_PLATFORM_REGISTRY_STORE_H
+#define FENWIX_PLATFORM_REGISTRY_STORE_H
+
+#include "platform/Registry.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+// Which rows a key is, in each of the two databases (0: not there).
+struct KeyIds {
+    std::int64_t main = 0;
+    std::int64_t under = 0;
+
+    bool exists() const { return main != 0 || under != 0; }
+};
+
+struct ValueData {
+    DWORD type = REG_NONE;
+    std::string bytes;
+};
+
+struct KeyInfo {
+    DWORD subKeys = 0;
+    DWORD maxSubKeyLength = 0;
+    DWORD values = 0;
+    DWORD maxValueNameLength = 0;
+    DWORD maxValueLength = 0;
+};
+
+class RegistryStore {
+public:
+    // Opens the databases of layout. A store that could not be opened answers every operation
+    // with the error that stopped it (openError()).
+    static std::shared_ptr<RegistryStore> open(const RegistryLayout& layout);
+    ~RegistryStore();
+    RegistryStore(const RegistryStore&) = delete;
+    RegistryStore& operator=(const RegistryStore&) = delete;
+
+    const RegistryLayout& layout() const { return layout_; }
+    bool writable() const { return layout_.writable; }
+    LONG openError() const { return openError_; }
+
+    // Each operation returns ERROR_SUCCESS or the Win32 error; paths are canonical (components
+    // joined by single backslashes, "" for the root), names are exact bytes.
+    LONG findKey(const std::string& path, KeyIds* ids);
+    // ERROR_KEY_DELETED unless one of the rows of ids still exists.
+    LONG checkAlive(const std::string& path, const KeyIds& ids);
+    // Creates path and every missing key above it in main; ids become the key's rows.
+    LONG createKey(const std::string& path, KeyIds* ids);
+    LONG keyInfo(const std::string& path, KeyInfo* info);
+    LONG queryValue(const std::string& path, const std::string& name, ValueData* value);
+    LONG enumKey(const std::string& path, DWORD index, std::string* name);
+    LONG enumValue(const std::string& path, DWORD index, std::string* name, ValueData* value);
+    // Sets a value of a key that ids says is alive, making the key in main if it is only in
+    // under; ids then include main's row.
+    LONG setValue(const std::string& path, KeyIds* ids, const std::string& name,
+                  const ValueData& value);
+    LONG deleteValue(const std::string& path, const KeyIds& ids, const std::string& name);
+    LONG deleteKey(const std::string& path);
+    LONG deleteTree(const std::string& path);
+
+private:
+    enum Statement : int;
+    class Query;
+    class WriteScope;
+
+    explicit RegistryStore(const RegistryLayout& layout);
+    LONG connect();
+    LONG attachUnder();
+    LONG exec(const char* sql);
+    sqlite3_stmt* prepared(Statement which);
+    // Whether the underlay holds path or a key inside it.
+    LONG underHasTree(const std::string& path, bool* found);
+
+    friend class RegistryTransaction;
+
+    RegistryLayout layout_;
+    LONG openError_ = ERROR_SUCCESS;
+    std::recursive_mutex mutex_;
+    sqlite3* db_ = nullptr;
+    // What the last failed prepare said, for the Query that asked.
+    int prepareError_ = 0;
+    sqlite3_stmt* statements_[32] = {};
+};
+
+// The store that calls on HKEY_LOCAL_MACHINE use now (selectRegistry, or the default layout).
+std::shared_ptr<RegistryStore> currentRegistryStore();
+
+}  // namespace platform
+
+#endif
