@@ -1,0 +1,278 @@
+#include "RegText.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace regtool {
+namespace {
+
+constexpr const char* kLongRoot = "HKEY_LOCAL_MACHINE";
+constexpr const char* kShortRoot = "HKLM";
+
+std::string trim(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return std::string();
+    }
+    return s.substr(first, s.find_last_not_of(" \t") + 1 - first);
+}
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\\' || c == '"') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + '"';
+}
+
+// Reads a quoted text at in[*pos] (which is '"'), leaving *pos after the closing quote.
+bool unquote(const std::string& in, std::size_t* pos, std::string* text) {
+    text->clear();
+    for (std::size_t i = *pos + 1; i < in.size(); ++i) {
+        if (in[i] == '"') {
+            *pos = i + 1;
+            return true;
+        }
+        if (in[i] == '\\') {
+            if (++i == in.size() || (in[i] != '\\' && in[i] != '"')) {
+                return false;
+            }
+        }
+        *text += in[i];
+    }
+    return false;
+}
+
+bool hexDigits(const std::string& s, std::size_t maxDigits, unsigned long* value) {
+    if (s.empty() || s.size() > maxDigits ||
+        s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        return false;
+    }
+    *value = std::strtoul(s.c_str(), nullptr, 16);
+    return true;
+}
+
+bool hexBytes(const std::string& list, std::string* bytes) {
+    bytes->clear();
+    const std::string all = trim(list);
+    std::size_t start = 0;
+    while (start < all.size()) {
+        auto comma = all.find(',', start);
+        if (comma == std::string::npos) {
+            comma = all.size();
+        }
+        unsigned long byte = 0;
+        if (!hexDigits(trim(all.substr(start, comma - start)), 2, &byte)) {
+            return false;
+        }
+        *bytes += static_cast<char>(byte);
+        start = comma + 1;
+    }
+    return all.empty() || all.back() != ',';
+}
+
+// The data after '=' of a value line.
+bool parseData(const std::string& text, RegChange* change) {
+    if (text == "-") {
+        change->kind = RegChange::kDeleteValue;
+        return true;
+    }
+    change->kind = RegChange::kSetValue;
+    if (!text.empty() && text[0] == '"') {
+        std::size_t end = 0;
+        change->type = platform::REG_SZ;
+        if (!unquote(text, &end, &change->data) || end != text.size()) {
+            return false;
+        }
+        change->data += '\0';
+        return true;
+    }
+    if (text.compare(0, 6, "dword:") == 0) {
+        unsigned long value = 0;
+        if (!hexDigits(text.substr(6), 8, &value)) {
+            return false;
+        }
+        change->type = platform::REG_DWORD;
+        change->data.clear();
+        for (int i = 0; i < 4; ++i) {
+            change->data += static_cast<char>(value >> (8 * i) & 0xff);
+        }
+        return true;
+    }
+    if (text.compare(0, 4, "hex:") == 0) {
+        change->type = platform::REG_BINARY;
+        return hexBytes(text.substr(4), &change->data);
+    }
+    if (text.compare(0, 4, "hex(") == 0) {
+        const auto close = text.find("):", 4);
+        unsigned long type = 0;
+        if (close == std::string::npos || !hexDigits(text.substr(4, close - 4), 8, &type)) {
+            return false;
+        }
+        change->type = static_cast<platform::DWORD>(type);
+        return hexBytes(text.substr(close + 2), &change->data);
+    }
+    return false;
+}
+
+}  // namespace
+
+const char* const kRegHeader = "REGEDIT4";
+
+std::optional<std::string> keyPathOf(const std::string& fullName) {
+    std::string rest;
+    for (const char* root : {kLongRoot, kShortRoot}) {
+        const std::string prefix = root;
+        if (fullName.size() >= prefix.size() &&
+            strncasecmp(fullName.c_str(), root, prefix.size()) == 0 &&
+            (fullName.size() == prefix.size() || fullName[prefix.size()] == '\\')) {
+            rest = fullName.substr(std::min(fullName.size(), prefix.size() + 1));
+            if (!rest.empty() && rest.back() == '\\') {
+                rest.pop_back();
+            }
+            if (rest.find("\\\\") != std::string::npos || (!rest.empty() && rest.front() == '\\')) {
+                return std::nullopt;
+            }
+            return rest;
+        }
+    }
+    return std::nullopt;
+}
+
+bool parseRegText(std::istream& in, std::vector<RegChange>* changes, std::string* error) {
+    std::string line;
+    int number = 0;
+    bool headerSeen = false;
+    // The key that value lines belong to; none before the first key and after a deletion.
+    std::optional<std::string> currentKey;
+    const auto fail = [&](int at, const std::string& what) {
+        *error = "line " + std::to_string(at) + ": " + what;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        const int lineNumber = ++number;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (lineNumber == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            line.erase(0, 3);
+        }
+        // A hex list may go on over several lines, each but the last ending in a backslash.
+        while (!trim(line).empty() && trim(line).back() == '\\' &&
+               trim(line).find("=hex") != std::string::npos) {
+            std::string next;
+            if (!std::getline(in, next)) {
+                return fail(lineNumber, "the value goes on past the end of the file");
+            }
+            ++number;
+            if (!next.empty() && next.back() == '\r') {
+                next.pop_back();
+            }
+            line = trim(line);
+            line.pop_back();
+            line += trim(next);
+        }
+        line = trim(line);
+        if (line.empty() || line[0] == ';') {
+            continue;
+        }
+        if (!headerSeen) {
+            if (line != kRegHeader && line != "Windows Registry Editor Version 5.00") {
+                return fail(lineNumber, "expected the header REGEDIT4");
+            }
+            headerSeen = true;
+            continue;
+        }
+        if (line[0] == '[') {
+            if (line.back() != ']') {
+                return fail(lineNumber, "a key line must end with ]");
+            }
+            const bool remove = line.size() > 2 && line[1] == '-';
+            const auto path =
+                keyPathOf(line.substr(remove ? 2 : 1, line.size() - (remove ? 3 : 2)));
+            if (!path) {
+                return fail(lineNumber, "not a key of HKEY_LOCAL_MACHINE");
+            }
+            if (remove && path->empty()) {
+                return fail(lineNumber, "HKEY_LOCAL_MACHINE itself cannot be deleted");
+            }
+            changes->push_back({remove ? RegChange::kDeleteKey : RegChange::kCreateKey, *path, "",
+                                platform::REG_NONE, "", lineNumber});
+            currentKey = remove ? std::nullopt : path;
+            continue;
+        }
+        RegChange change{
+            RegChange::kSetValue, currentKey.value_or(""), "", platform::REG_NONE, "", lineNumber};
+        std::size_t pos = 1;
+        if (line[0] == '"') {
+            pos = 0;
+            if (!unquote(line, &pos, &change.name)) {
+                return fail(lineNumber, "the value name is not a closed, properly escaped text");
+            }
+        } else if (line[0] != '@') {
+            return fail(lineNumber, "expected [key], \"name\"=data or @=data");
+        }
+        const std::string rest = trim(line.substr(pos));
+        if (rest.empty() || rest[0] != '=') {
+            return fail(lineNumber, "expected = after the value name");
+        }
+        if (!parseData(trim(rest.substr(1)), &change)) {
+            return fail(lineNumber, "the data is not \"text\", dword:, hex:, hex(type): or -");
+        }
+        if (!currentKey) {
+            return fail(lineNumber, "a value must follow a [key] line");
+        }
+        changes->push_back(std::move(change));
+    }
+    if (!headerSeen) {
+        return fail(number + 1, "expected the header REGEDIT4");
+    }
+    return true;
+}
+
+void writeKey(std::ostream& out, const std::string& key) {
+    out << '\n' << '[' << kLongRoot << (key.empty() ? "" : "\\") << key << "]\n";
+}
+
+void writeValue(std::ostream& out, const std::string& name, platform::DWORD type,
+                const std::string& data) {
+    out << (name.empty() ? std::string("@") : quoted(name)) << '=';
+    const bool plainText = type == platform::REG_SZ && !data.empty() && data.back() == '\0' &&
+                           data.find('\0') == data.size() - 1;
+    if (plainText) {
+        out << quoted(data.substr(0, data.size() - 1)) << '\n';
+        return;
+    }
+    if (type == platform::REG_DWORD && data.size() == 4) {
+        unsigned long value = 0;
+        for (int i = 3; i >= 0; --i) {
+            value = value << 8 | static_cast<unsigned char>(data[i]);
+        }
+        char digits[9];
+        std::snprintf(digits, sizeof digits, "%08lx", value);
+        out << "dword:" << digits << '\n';
+        return;
+    }
+    char prefix[24];
+    if (type == platform::REG_BINARY) {
+        std::snprintf(prefix, sizeof prefix, "hex:");
+    } else {
+        std::snprintf(prefix, sizeof prefix, "hex(%x):", type);
+    }
+    out << prefix;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        char byte[4];
+        std::snprintf(byte, sizeof byte, "%s%02x", i == 0 ? "" : ",",
+                      static_cast<unsigned char>(data[i]));
+        out << byte;
+    }
+    out << '\n';
+}
+
+}  // namespace regtool
