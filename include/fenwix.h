@@ -1,5 +1,10 @@
 // fenwix: the game-support library every game of the publisher links.
 //
+// A game uses the library in one of two ways: one service object of class Fenwix (init at
+// start-up, then its members), or the stand-alone functions (Fenwix_StandAlone_Init first, then
+// the others). Either way it may use the record and score-list classes directly, and run a
+// function over and over on a background thread with FenwixThread.
+//
 // A game keeps its record (game set, edition, installed version, folder, update-check interval)
 // in the machine store through GameRegistryInfo, and its high-score tables through TopList.
 // The library reports no failure as an exception: loaders say false and keep what they had,
@@ -18,6 +23,8 @@
 typedef struct HKEY__* HKEY;
 // Opaque handle of a loaded module (a game's program or this library).
 typedef struct HINSTANCE__* HINSTANCE;
+// Opaque handle of a picture (the front dialog's logo).
+typedef struct HBITMAP__* HBITMAP;
 
 namespace orvak {
 namespace fenwix {
@@ -127,7 +134,104 @@ private:
     TopListItem* items;
 };
 
+class FenwixThreadRunner;
+
+// Runs a game function over and over on a background thread, with no pause between calls (the
+// function decides how long a call takes). start and stop are called from one thread.
+class FENWIX_API FenwixThread {
+public:
+    explicit FenwixThread(void (*function)());
+    // Stops first: waits for the call under way to return.
+    ~FenwixThread();
+
+    // Does nothing while running. A stopped thread may be started again.
+    virtual void start();
+    // Returns once the background thread has ended, after the call under way. Must not be called
+    // from inside the function.
+    virtual void stop();
+
+private:
+    FenwixThread(const FenwixThread&);
+    FenwixThread& operator=(const FenwixThread&);
+
+    FenwixThreadRunner* runner;
+    void (*function)();
+
+    friend class FenwixThreadRunner;
+};
+
+// The service object: one per game, initialised once at start-up.
+class FENWIX_API Fenwix {
+public:
+    Fenwix();
+    virtual ~Fenwix();
+
+    // Fills an unset referral id from the game's record (and stores it), keeps the game's
+    // string table (entries 0 to 34, kept alive by the game; entries 0 and 1 must exist),
+    // logo and instance, and loads the game's record. Unless updateCheckOnly, it also asks the
+    // record whether an update check is due, which stores the time of asking.
+    void init(int gameId, HINSTANCE instance, void* logo, char** strings, bool updateCheckOnly);
+    // The game's record, owned by the service object; null before init.
+    virtual GameRegistryInfo* getGameRegistryInfo();
+
+private:
+    Fenwix(const Fenwix&);
+    Fenwix& operator=(const Fenwix&);
+
+    HINSTANCE instance;
+    GameRegistryInfo* record;
+    bool updateCheckOnly;
+    // Entry 1 of the string table followed by entry 0.
+    std::string* title;
+    HBITMAP logo;
+    // When init ran, seconds since 1970.
+    int startTime;
+};
+
 }  // namespace fenwix
+
+namespace morliq {
+
+// The result of one update check, and the comparison of dotted version numbers.
+class FENWIX_API UpdateInformation {
+public:
+    // Result 0, no version, no text.
+    explicit UpdateInformation(int gameID);
+    UpdateInformation(const UpdateInformation& other);
+    UpdateInformation& operator=(const UpdateInformation& other);
+    virtual ~UpdateInformation();
+
+    // 0: no update; 1: an update, described by the version and text; 3: the check failed. A
+    // listener treats every other value as a failure.
+    virtual int getUpdateResult();
+    virtual std::string getLatestVersion();
+    // Several lines are joined with LF.
+    virtual std::string getUpdateText();
+    virtual void init(int result, std::string latestVersion, std::string text);
+
+    // -1 when a is older than b, 1 when newer, 0 when equal. Compared component by component as
+    // numbers ("1.2" < "1.10"); missing components count as 0; each component is read like
+    // atol (leading blanks and a sign accepted, anything after the digits ignored).
+    static int compareVersions(std::string a, std::string b);
+
+private:
+    int gameID;
+    int updateResult;
+    std::string latestVersion;
+    std::string updateText;
+};
+
+}  // namespace morliq
 }  // namespace orvak
+
+// Stand-alone use, for games without a service object. Fenwix_StandAlone_Init comes first.
+
+// Records the game id and start time and the error prompt's caption and text (valid
+// NUL-terminated texts; an empty one selects the default), reloads the settings and fills an
+// unset referral id.
+FENWIX_API void Fenwix_StandAlone_Init(unsigned int gameId, const char* caption, const char* text);
+// Whether an update check is due for the game; stores the time of asking, so a second call
+// right away says false (unless the interval is 0 days and a second has passed).
+FENWIX_API bool Fenwix_StandAlone_UpdateCheckNeeded();
 
 #endif

@@ -1,0 +1,49 @@
+#include "fenwix.h"
+#include "entry/ReferralId.h"
+#include "entry/SharedState.h"
+
+#include <ctime>
+
+namespace orvak {
+namespace fenwix {
+
+Fenwix::Fenwix()
+    : instance(nullptr),
+      record(nullptr),
+      updateCheckOnly(false),
+      title(nullptr),
+      logo(nullptr),
+      startTime(0) {
+    gameStrings = nullptr;
+}
+
+Fenwix::~Fenwix() {
+    gameStrings = nullptr;
+    delete title;
+    delete record;
+}
+
+// The front dialog opens once a check is due (or always with updateCheckOnly); until the
+// dialog exists, init ends when that has been decided.
+void Fenwix::init(int gameId, HINSTANCE gameInstance, void* gameLogo, char** strings,
+                  bool checkOnly) {
+    fillUnsetRefId(gameId);
+    startTime = static_cast<int>(std::time(nullptr));
+    instance = gameInstance;
+    logo = static_cast<HBITMAP>(gameLogo);
+    updateCheckOnly = checkOnly;
+    gameStrings = strings;
+    title = new std::string(std::string(strings[1]) + strings[0]);
+    record = new GameRegistryInfo(gameId);
+    record->readFromRegistry();
+    if (!updateCheckOnly) {
+        record->needToCheckForUpdates();
+    }
+}
+
+GameRegistryInfo* Fenwix::getGameRegistryInfo() {
+    return record;
+}
+
+}  // namespace fenwix
+}  // namespace orvak
