@@ -1,0 +1,351 @@
+#include "core/Vector.h"
+
+#include "core/String.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <ostream>
+#include <string>
+
+namespace {
+
+// What happened to one element: every addRef and release it saw, and whether it was deleted.
+struct Counts {
+    int addRefs = 0;
+    int releases = 0;
+    int destroyed = 0;
+    // References taken by others and not yet given back.
+    int held() const { return addRefs - releases; }
+};
+
+class Counted : public core::Object {
+public:
+    Counted(char name, Counts& counts) : name_(name), counts_(counts) {}
+    ~Counted() override { ++counts_.destroyed; }
+
+    std::int32_t release() override {
+        ++counts_.releases;
+        return Object::release();
+    }
+    void addRef() override {
+        ++counts_.addRefs;
+        Object::addRef();
+    }
+
+    char name() const { return name_; }
+
+private:
+    char name_;
+    Counts& counts_;
+};
+
+// Heap elements named by one letter, created on first use. The pool holds the creator's
+// reference of each until drop() or its own destruction, so declare it before the vectors it
+// feeds: they must let go first.
+class Pool {
+public:
+    Pool() = default;
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+    ~Pool() {
+        for (auto& entry : owned_) {
+            core::releaseAndDelete(entry.second);
+        }
+    }
+
+    Counted* operator[](char name) {
+        auto found = all_.find(name);
+        if (found != all_.end()) {
+            return found->second;
+        }
+        auto* object = new Counted(name, counts_[name]);
+        all_[name] = object;
+        owned_[name] = object;
+        return object;
+    }
+
+    const Counts& counts(char name) { return counts_[name]; }
+
+    // Gives up the pool's reference, so the holders left decide when the element goes.
+    void drop(char name) {
+        core::releaseAndDelete(owned_.at(name));
+        owned_.erase(name);
+    }
+
+    void fill(core::Vector& vector, const std::string& letters) {
+        for (char name : letters) {
+            vector.add((*this)[name]);
+        }
+    }
+
+private:
+    std::map<char, Counts> counts_;
+    std::map<char, Counted*> all_;
+    std::map<char, Counted*> owned_;
+};
+
+// The elements as letters, read through elementAt (whose references are given back).
+std::string contents(core::Vector& vector) {
+    std::string letters;
+    for (std::int32_t i = 0; i < vector.size(); ++i) {
+        core::Object* element = vector.elementAt(i);
+        letters += static_cast<Counted*>(element)->name();
+        element->release();
+    }
+    return letters;
+}
+
+TEST(Vector, NewVectorIsEmptyWithTenSlots) {
+    core::Vector vector;
+    EXPECT_EQ(vector.size(), 0);
+    EXPECT_EQ(vector.capacity(), 10);
+}
+
+TEST(Vector, GrowsByTenSlotsWhenFull) {
+    Pool pool;
+    core::Vector vector;
+    pool.fill(vector, "ABCDEFGHIJ");
+    EXPECT_EQ(vector.capacity(), 10);
+
+    vector.add(pool['K']);
+    EXPECT_EQ(vector.capacity(), 20);
+    pool.fill(vector, "LMNOPQRST");
+    EXPECT_EQ(vector.capacity(), 20);
+    vector.add(pool['U']);
+    EXPECT_EQ(vector.capacity(), 30);
+
+    EXPECT_EQ(contents(vector), "ABCDEFGHIJKLMNOPQRSTU");
+    for (char name : std::string("ABCDEFGHIJKLMNOPQRSTU")) {
+        EXPECT_EQ(pool.counts(name).held(), 1) << name;
+    }
+}
+
+TEST(Vector, EnsureCapacityOnlyEverGrowsToExactlyTheRequest) {
+    Pool pool;
+    core::Vector vector;
+    pool.fill(vector, "ABC");
+    for (std::int32_t n : {-1, 0, 5, 10}) {
+        vector.ensureCapacity(n);
+        EXPECT_EQ(vector.capacity(), 10) << n;
+    }
+
+    vector.ensureCapacity(15);
+    EXPECT_EQ(vector.capacity(), 15);
+    EXPECT_EQ(contents(vector), "ABC");
+
+    // Growth continues from the requested size, not from a multiple of ten.
+    pool.fill(vector, "DEFGHIJKLMNO");
+    EXPECT_EQ(vector.capacity(), 15);
+    vector.add(pool['P']);
+    EXPECT_EQ(vector.capacity(), 25);
+    EXPECT_EQ(contents(vector), "ABCDEFGHIJKLMNOP");
+}
+
+struct InsertCase {
+    const char* name;
+    const char* before;
+    std::int32_t index;
+    const char* after;
+    std::int32_t capacity;
+};
+
+void PrintTo(const InsertCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class VectorInsert : public ::testing::TestWithParam<InsertCase> {};
+
+TEST_P(VectorInsert, PlacesXOrIgnoresTheIndex) {
+    const InsertCase& c = GetParam();
+    Pool pool;
+    core::Vector vector;
+    pool.fill(vector, c.before);
+
+    vector.insert(c.index, pool['X']);
+
+    EXPECT_EQ(contents(vector), c.after);
+    EXPECT_EQ(vector.capacity(), c.capacity);
+    const bool inserted = std::string(c.after) != c.before;
+    EXPECT_EQ(pool.counts('X').held(), inserted ? 1 : 0);
+    for (char name : std::string(c.before)) {
+        EXPECT_EQ(pool.counts(name).held(), 1) << name;
+    }
+}
+
+const InsertCase kInsertCases[] = {
+    {"AtFront", "ABC", 0, "XABC", 10},
+    {"InTheMiddle", "ABC", 1, "AXBC", 10},
+    {"AtCountAppends", "ABC", 3, "ABCX", 10},
+    {"IntoEmpty", "", 0, "X", 10},
+    {"PastCountIgnored", "ABC", 4, "ABC", 10},
+    {"NegativeIgnored", "ABC", -1, "ABC", 10},
+    {"AtFrontOfFullGrowsThenShifts", "ABCDEFGHIJ", 0, "XABCDEFGHIJ", 20},
+    {"AtCountOfFullGrows", "ABCDEFGHIJ", 10, "ABCDEFGHIJX", 20},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, VectorInsert, ::testing::ValuesIn(kInsertCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Vector, NullElementsAreNeverStored) {
+    Pool pool;
+    core::Vector vector;
+    pool.fill(vector, "AB");
+
+    vector.add(nullptr);
+    vector.insert(0, nullptr);
+    vector.insert(2, nullptr);
+
+    EXPECT_EQ(vector.size(), 2);
+    EXPECT_EQ(contents(vector), "AB");
+    EXPECT_FALSE(vector.contains(nullptr));
+}
+
+TEST(Vector, ElementAtHandsOutAReferenceOnlyInRange) {
+    Pool pool;
+    core::Vector vector;
+    EXPECT_EQ(vector.elementAt(0), nullptr);
+
+    pool.fill(vector, "ABC");
+    EXPECT_EQ(vector.elementAt(-1), nullptr);
+    EXPECT_EQ(vector.elementAt(3), nullptr);
+    EXPECT_EQ(pool.counts('A').held(), 1);
+    EXPECT_EQ(pool.counts('C').held(), 1);
+
+    core::Object* element = vector.elementAt(2);
+    EXPECT_EQ(element, pool['C']);
+    EXPECT_EQ(pool.counts('C').held(), 2);
+    element->release();
+    EXPECT_EQ(pool.counts('C').held(), 1);
+}
+
+TEST(Vector, RemoveAtReleasesOnceAndClosesTheGap) {
+    Pool pool;
+    core::Vector vector;
+    pool.fill(vector, "ABCD");
+
+    vector.removeAt(1);
+    EXPECT_EQ(contents(vector), "ACD");
+    EXPECT_EQ(pool.counts('B').releases, 1);
+    EXPECT_EQ(pool.counts('B').destroyed, 0);
+
+    vector.removeAt(-1);
+    vector.removeAt(3);
+    EXPECT_EQ(contents(vector), "ACD");
+
+    // With the vector as the last holder, removal deletes the element.
+    pool.drop('D');
+    EXPECT_EQ(pool.counts('D').destroyed, 0);
+    vector.removeAt(2);
+    EXPECT_EQ(pool.counts('D').destroyed, 1);
+    EXPECT_EQ(contents(vector), "AC");
+    EXPECT_EQ(vector.capacity(), 10);
+}
+
+struct RemoveElementCase {
+    const char* name;
+    const char* before;
+    const char* after;
+};
+
+void PrintTo(const RemoveElementCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class VectorRemoveElement : public ::testing::TestWithParam<RemoveElementCase> {};
+
+TEST_P(VectorRemoveElement, RemovesXWhereTheUpwardScanMeetsIt) {
+    const RemoveElementCase& c = GetParam();
+    Pool pool;
+    core::Vector vector;
+    pool.fill(vector, c.before);
+
+    vector.removeElement(pool['X']);
+
+    const auto xs = [](const std::string& s) {
+        return static_cast<int>(std::count(s.begin(), s.end(), 'X'));
+    };
+    // Each removed occurrence is released once; each kept one stays held.
+    EXPECT_EQ(pool.counts('X').releases, xs(c.before) - xs(c.after));
+    EXPECT_EQ(pool.counts('X').held(), xs(c.after));
+    EXPECT_EQ(contents(vector), c.after);
+}
+
+// After a removal at i the scan resumes at i + 1, which now holds what was at i + 2.
+const RemoveElementCase kRemoveElementCases[] = {
+    {"AdjacentPairLosesOnlyTheFirst", "ABXXC", "ABXC"},
+    {"SeparatedOccurrencesAllGo", "XAXBX", "AB"},
+    {"RunOfThreeKeepsOne", "XXX", "X"},
+    {"RunOfFourKeepsTwo", "XXXX", "XX"},
+    {"AbsentChangesNothing", "ABC", "ABC"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, VectorRemoveElement, ::testing::ValuesIn(kRemoveElementCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Vector, RemoveElementOfNullChangesNothing) {
+    Pool pool;
+    core::Vector vector;
+    pool.fill(vector, "AB");
+    vector.removeElement(nullptr);
+    EXPECT_EQ(contents(vector), "AB");
+}
+
+TEST(Vector, RemoveAllReleasesEveryElementOnceAndKeepsTheCapacity) {
+    Pool pool;
+    core::Vector vector;
+    // A twice: each stored copy is its own reference.
+    pool.fill(vector, "ABCDEFGHIJA");
+    pool.drop('B');
+    ASSERT_EQ(vector.capacity(), 20);
+
+    vector.removeAll();
+
+    EXPECT_EQ(vector.size(), 0);
+    EXPECT_EQ(vector.capacity(), 20);
+    EXPECT_EQ(pool.counts('A').releases, 2);
+    EXPECT_EQ(pool.counts('A').held(), 0);
+    EXPECT_EQ(pool.counts('B').destroyed, 1);
+    for (char name : std::string("CDEFGHIJ")) {
+        EXPECT_EQ(pool.counts(name).releases, 1) << name;
+        EXPECT_EQ(pool.counts(name).destroyed, 0) << name;
+    }
+
+    pool.fill(vector, "C");
+    EXPECT_EQ(contents(vector), "C");
+}
+
+TEST(Vector, ContainsComparesIdentityNotText) {
+    core::Vector vector;
+    auto* stored = new core::String("same");
+    auto* twin = new core::String("same");
+    vector.add(stored);
+
+    EXPECT_TRUE(vector.contains(stored));
+    EXPECT_FALSE(vector.contains(twin));
+
+    vector.removeElement(twin);
+    EXPECT_EQ(vector.size(), 1);
+    vector.removeAt(0);
+    EXPECT_FALSE(vector.contains(stored));
+
+    core::releaseAndDelete(stored);
+    core::releaseAndDelete(twin);
+}
+
+TEST(Vector, DestructorDropsItsReferences) {
+    Pool pool;
+    auto* vector = new core::Vector;
+    pool.fill(*vector, "ABA");
+    pool.drop('B');
+
+    delete vector;
+
+    EXPECT_EQ(pool.counts('A').releases, 2);
+    EXPECT_EQ(pool.counts('A').destroyed, 0);
+    EXPECT_EQ(pool.counts('B').releases, 2);
+    EXPECT_EQ(pool.counts('B').destroyed, 1);
+}
+
+}  // namespace
