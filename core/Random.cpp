@@ -30,7 +30,8 @@ std::int32_t Random::nextInt() {
 }
 
 std::int32_t Random::nextInt(std::int32_t n) {
-    if (n <= 0) {
+    // A negative bound has no uniform answer, and its rejection loop might never end.
+    if (n < 0) {
         return 0;
     }
     if ((n & -n) == n) {

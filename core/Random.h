@@ -21,7 +21,8 @@ public:
     virtual void setSeed(std::int64_t seed);
     // Each group of four bytes comes from one next(32), least significant byte first.
     virtual void nextBytes(std::uint8_t* buffer, std::int32_t length);
-    // Uniform in [0, n); 0 when n is 0 or negative.
+    // Uniform in [0, n). 0 for n = 0 (which still takes one draw) and, without a draw, for a
+    // negative n.
     virtual std::int32_t nextInt(std::int32_t n);
     virtual std::int32_t nextInt();
     virtual std::int64_t nextLong();
