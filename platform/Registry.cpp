@@ -96,6 +96,14 @@ LONG joinPath(const std::string& base, const char* subKey, std::string* path) {
     return ERROR_SUCCESS;
 }
 
+// The store and path of subKey below key.
+LONG locate(HKEY key, const char* subKey, Target* target, std::string* path) {
+    if (const LONG error = resolve(key, target); error != ERROR_SUCCESS) {
+        return error;
+    }
+    return joinPath(*target->path, subKey, path);
+}
+
 LONG valueName(const char* name, std::string* out) {
     *out = name != nullptr ? name : "";
     return out->size() > kMaxValueNameLength ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
@@ -191,16 +199,13 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM access, HKEY* res
     }
     *result = nullptr;
     Target target;
-    if (const LONG error = resolve(key, &target); error != ERROR_SUCCESS) {
+    std::string path;
+    if (const LONG error = locate(key, subKey, &target, &path); error != ERROR_SUCCESS) {
         return error;
     }
     const bool wantsWrite = (access & kWriteRights) != 0;
     if (wantsWrite && !target.store->writable()) {
         return ERROR_ACCESS_DENIED;
-    }
-    std::string path;
-    if (const LONG error = joinPath(*target.path, subKey, &path); error != ERROR_SUCCESS) {
-        return error;
     }
     KeyIds ids;
     if (const LONG error = target.store->findKey(path, &ids); error != ERROR_SUCCESS) {
@@ -216,14 +221,8 @@ LONG RegCreateKeyA(HKEY key, const char* subKey, HKEY* result) {
     }
     *result = nullptr;
     Target target;
-    if (const LONG error = resolve(key, &target); error != ERROR_SUCCESS) {
-        return error;
-    }
-    if (!target.store->writable()) {
-        return ERROR_ACCESS_DENIED;
-    }
     std::string path;
-    if (const LONG error = joinPath(*target.path, subKey, &path); error != ERROR_SUCCESS) {
+    if (const LONG error = locate(key, subKey, &target, &path); error != ERROR_SUCCESS) {
         return error;
     }
     KeyIds ids;
@@ -391,10 +390,7 @@ LONG deletionTarget(HKEY key, const char* subKey, Target* target, std::string* p
     if (subKey == nullptr || subKey[0] == '\0') {
         return ERROR_INVALID_PARAMETER;
     }
-    if (const LONG error = resolve(key, target); error != ERROR_SUCCESS) {
-        return error;
-    }
-    if (const LONG error = joinPath(*target->path, subKey, path); error != ERROR_SUCCESS) {
+    if (const LONG error = locate(key, subKey, target, path); error != ERROR_SUCCESS) {
         return error;
     }
     return path->empty() ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;

@@ -359,261 +359,217 @@ sqlite3_stmt* RegistryStore::prepared(Statement which) {
     return statements_[which];
 }
 
-LONG RegistryStore::findKey(const std::string& path, KeyIds* ids) {
+template <typename Operation>
+LONG RegistryStore::reading(Operation operation) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (openError_ != ERROR_SUCCESS) {
-        return openError_;
-    }
-    Query q(*this, kFindKey);
-    if (!q.text(1, path).step()) {
-        return q.error();
-    }
-    ids->main = q.integerAt(0);
-    ids->under = q.integerAt(1);
-    return ids->exists() || path.empty() ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    return openError_ != ERROR_SUCCESS ? openError_ : operation();
 }
 
-LONG RegistryStore::checkAlive(const std::string& path, const KeyIds& ids) {
+template <typename Operation>
+LONG RegistryStore::writing(Operation operation) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (openError_ != ERROR_SUCCESS) {
         return openError_;
     }
-    if (path.empty()) {
-        return ERROR_SUCCESS;
-    }
-    Query q(*this, kAlive);
-    if (!q.integer(1, ids.main).integer(2, ids.under).step()) {
-        return q.error();
-    }
-    return q.integerAt(0) != 0 ? ERROR_SUCCESS : ERROR_KEY_DELETED;
-}
-
-LONG RegistryStore::createKey(const std::string& path, KeyIds* ids) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (openError_ != ERROR_SUCCESS) {
-        return openError_;
-    }
-    if (path.empty()) {
-        *ids = KeyIds();
-        return ERROR_SUCCESS;
+    if (!layout_.writable) {
+        return ERROR_ACCESS_DENIED;
     }
     WriteScope scope(*this);
     if (scope.status() != ERROR_SUCCESS) {
         return scope.status();
     }
-    for (auto end = path.find('\\');; end = path.find('\\', end + 1)) {
-        const std::string prefix = path.substr(0, end);
-        const auto [parent, name] = splitLast(prefix);
-        Query insert(*this, kInsertKey);
-        insert.text(1, prefix).text(2, parent).text(3, name).step();
-        if (insert.error() != ERROR_SUCCESS) {
-            return insert.error();
+    return scope.finish(operation());
+}
+
+LONG RegistryStore::findKey(const std::string& path, KeyIds* ids) {
+    return reading([&] {
+        Query q(*this, kFindKey);
+        if (!q.text(1, path).step()) {
+            return q.error();
         }
-        if (end == std::string::npos) {
-            break;
+        ids->main = q.integerAt(0);
+        ids->under = q.integerAt(1);
+        return ids->exists() || path.empty() ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    });
+}
+
+LONG RegistryStore::checkAlive(const std::string& path, const KeyIds& ids) {
+    return reading([&] {
+        if (path.empty()) {
+            return ERROR_SUCCESS;
         }
-    }
-    const LONG found = findKey(path, ids);
-    return scope.finish(found);
+        Query q(*this, kAlive);
+        if (!q.integer(1, ids.main).integer(2, ids.under).step()) {
+            return q.error();
+        }
+        return q.integerAt(0) != 0 ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+    });
+}
+
+LONG RegistryStore::createKey(const std::string& path, KeyIds* ids) {
+    return writing([&] {
+        if (path.empty()) {
+            *ids = KeyIds();
+            return ERROR_SUCCESS;
+        }
+        for (auto end = path.find('\\');; end = path.find('\\', end + 1)) {
+            const std::string prefix = path.substr(0, end);
+            const auto [parent, name] = splitLast(prefix);
+            Query insert(*this, kInsertKey);
+            insert.text(1, prefix).text(2, parent).text(3, name).step();
+            if (insert.error() != ERROR_SUCCESS) {
+                return insert.error();
+            }
+            if (end == std::string::npos) {
+                return findKey(path, ids);
+            }
+        }
+    });
 }
 
 LONG RegistryStore::keyInfo(const std::string& path, KeyInfo* info) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (openError_ != ERROR_SUCCESS) {
-        return openError_;
-    }
-    Query subKeys(*this, kSubKeyInfo);
-    if (!subKeys.text(1, path).step()) {
-        return subKeys.error();
-    }
-    Query values(*this, kValueInfo);
-    if (!values.text(1, path).step()) {
-        return values.error();
-    }
-    info->subKeys = static_cast<DWORD>(subKeys.integerAt(0));
-    info->maxSubKeyLength = static_cast<DWORD>(subKeys.integerAt(1));
-    info->values = static_cast<DWORD>(values.integerAt(0));
-    info->maxValueNameLength = static_cast<DWORD>(values.integerAt(1));
-    info->maxValueLength = static_cast<DWORD>(values.integerAt(2));
-    return ERROR_SUCCESS;
+    return reading([&] {
+        Query subKeys(*this, kSubKeyInfo);
+        if (!subKeys.text(1, path).step()) {
+            return subKeys.error();
+        }
+        Query values(*this, kValueInfo);
+        if (!values.text(1, path).step()) {
+            return values.error();
+        }
+        info->subKeys = static_cast<DWORD>(subKeys.integerAt(0));
+        info->maxSubKeyLength = static_cast<DWORD>(subKeys.integerAt(1));
+        info->values = static_cast<DWORD>(values.integerAt(0));
+        info->maxValueNameLength = static_cast<DWORD>(values.integerAt(1));
+        info->maxValueLength = static_cast<DWORD>(values.integerAt(2));
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegistryStore::queryValue(const std::string& path, const std::string& name, ValueData* value) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (openError_ != ERROR_SUCCESS) {
-        return openError_;
-    }
-    Query q(*this, kGetValue);
-    if (!q.text(1, path).text(2, name).step()) {
-        return q.error() != ERROR_SUCCESS ? q.error() : ERROR_FILE_NOT_FOUND;
-    }
-    value->type = static_cast<DWORD>(q.integerAt(0));
-    value->bytes = q.bytesAt(1);
-    return ERROR_SUCCESS;
+    return reading([&] {
+        Query q(*this, kGetValue);
+        if (!q.text(1, path).text(2, name).step()) {
+            return q.error() != ERROR_SUCCESS ? q.error() : ERROR_FILE_NOT_FOUND;
+        }
+        value->type = static_cast<DWORD>(q.integerAt(0));
+        value->bytes = q.bytesAt(1);
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegistryStore::enumKey(const std::string& path, DWORD index, std::string* name) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (openError_ != ERROR_SUCCESS) {
-        return openError_;
-    }
-    Query q(*this, kEnumKey);
-    if (!q.text(1, path).integer(2, index).step()) {
-        return q.error() != ERROR_SUCCESS ? q.error() : ERROR_NO_MORE_ITEMS;
-    }
-    *name = q.bytesAt(0);
-    return ERROR_SUCCESS;
+    return reading([&] {
+        Query q(*this, kEnumKey);
+        if (!q.text(1, path).integer(2, index).step()) {
+            return q.error() != ERROR_SUCCESS ? q.error() : ERROR_NO_MORE_ITEMS;
+        }
+        *name = q.bytesAt(0);
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegistryStore::enumValue(const std::string& path, DWORD index, std::string* name,
                               ValueData* value) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (openError_ != ERROR_SUCCESS) {
-        return openError_;
-    }
-    Query q(*this, kEnumValue);
-    if (!q.text(1, path).integer(2, index).step()) {
-        return q.error() != ERROR_SUCCESS ? q.error() : ERROR_NO_MORE_ITEMS;
-    }
-    *name = q.bytesAt(0);
-    value->type = static_cast<DWORD>(q.integerAt(1));
-    value->bytes = q.bytesAt(2);
-    return ERROR_SUCCESS;
+    return reading([&] {
+        Query q(*this, kEnumValue);
+        if (!q.text(1, path).integer(2, index).step()) {
+            return q.error() != ERROR_SUCCESS ? q.error() : ERROR_NO_MORE_ITEMS;
+        }
+        *name = q.bytesAt(0);
+        value->type = static_cast<DWORD>(q.integerAt(1));
+        value->bytes = q.bytesAt(2);
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegistryStore::setValue(const std::string& path, KeyIds* ids, const std::string& name,
                              const ValueData& value) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (openError_ != ERROR_SUCCESS) {
-        return openError_;
-    }
-    if (!layout_.writable) {
-        return ERROR_ACCESS_DENIED;
-    }
-    WriteScope scope(*this);
-    if (scope.status() != ERROR_SUCCESS) {
-        return scope.status();
-    }
-    if (const LONG alive = checkAlive(path, *ids); alive != ERROR_SUCCESS) {
-        return alive;
-    }
-    // A key seen only in the underlay gets its own row in main before it takes a value.
-    if (ids->main == 0 && !path.empty()) {
-        if (const LONG made = createKey(path, ids); made != ERROR_SUCCESS) {
-            return made;
+    return writing([&] {
+        if (const LONG alive = checkAlive(path, *ids); alive != ERROR_SUCCESS) {
+            return alive;
         }
-    }
-    Query q(*this, kSetValue);
-    q.text(1, path).text(2, name).integer(3, value.type).blob(4, value.bytes).step();
-    return scope.finish(q.error());
+        // A key seen only in the underlay gets its own row in main before it takes a value.
+        if (ids->main == 0 && !path.empty()) {
+            if (const LONG made = createKey(path, ids); made != ERROR_SUCCESS) {
+                return made;
+            }
+        }
+        Query q(*this, kSetValue);
+        q.text(1, path).text(2, name).integer(3, value.type).blob(4, value.bytes).step();
+        return q.error();
+    });
 }
 
 LONG RegistryStore::deleteValue(const std::string& path, const KeyIds& ids,
                                 const std::string& name) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (openError_ != ERROR_SUCCESS) {
-        return openError_;
-    }
-    if (!layout_.writable) {
-        return ERROR_ACCESS_DENIED;
-    }
-    WriteScope scope(*this);
-    if (scope.status() != ERROR_SUCCESS) {
-        return scope.status();
-    }
-    if (const LONG alive = checkAlive(path, ids); alive != ERROR_SUCCESS) {
-        return alive;
-    }
-    Query under(*this, kUnderValue);
-    if (under.text(1, path).text(2, name).step()) {
-        return ERROR_ACCESS_DENIED;
-    }
-    if (under.error() != ERROR_SUCCESS) {
-        return under.error();
-    }
-    Query q(*this, kDeleteValue);
-    q.text(1, path).text(2, name).step();
-    if (q.error() != ERROR_SUCCESS) {
-        return q.error();
-    }
-    return scope.finish(sqlite3_changes(db_) == 0 ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS);
+    return writing([&] {
+        if (const LONG alive = checkAlive(path, ids); alive != ERROR_SUCCESS) {
+            return alive;
+        }
+        Query under(*this, kUnderValue);
+        if (under.text(1, path).text(2, name).step()) {
+            return ERROR_ACCESS_DENIED;
+        }
+        if (under.error() != ERROR_SUCCESS) {
+            return under.error();
+        }
+        Query q(*this, kDeleteValue);
+        q.text(1, path).text(2, name).step();
+        if (q.error() != ERROR_SUCCESS) {
+            return q.error();
+        }
+        return sqlite3_changes(db_) == 0 ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
+    });
 }
 
-LONG RegistryStore::underHasTree(const std::string& path, bool* found) {
-    Query q(*this, kUnderTree);
-    *found = q.text(1, path).text(2, path + "\\").text(3, path + "]").step();
-    return q.error();
+LONG RegistryStore::runOnPath(std::initializer_list<Statement> statements,
+                              const std::string& path) {
+    for (Statement which : statements) {
+        Query q(*this, which);
+        q.text(1, path).text(2, path + "\\").text(3, path + "]").step();
+        if (q.error() != ERROR_SUCCESS) {
+            return q.error();
+        }
+    }
+    return ERROR_SUCCESS;
 }
 
 LONG RegistryStore::deleteKey(const std::string& path) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (openError_ != ERROR_SUCCESS) {
-        return openError_;
-    }
-    if (!layout_.writable) {
-        return ERROR_ACCESS_DENIED;
-    }
-    WriteScope scope(*this);
-    if (scope.status() != ERROR_SUCCESS) {
-        return scope.status();
-    }
-    KeyIds ids;
-    if (const LONG found = findKey(path, &ids); found != ERROR_SUCCESS) {
-        return found;
-    }
-    if (ids.under != 0) {
-        return ERROR_ACCESS_DENIED;
-    }
-    Query children(*this, kHasChildren);
-    if (!children.text(1, path).step()) {
-        return children.error();
-    }
-    if (children.integerAt(0) != 0) {
-        return ERROR_ACCESS_DENIED;
-    }
-    for (Statement which : {kDeleteKeyValues, kDeleteKey}) {
-        Query q(*this, which);
-        q.text(1, path).step();
-        if (q.error() != ERROR_SUCCESS) {
-            return q.error();
+    return writing([&] {
+        KeyIds ids;
+        if (const LONG found = findKey(path, &ids); found != ERROR_SUCCESS) {
+            return found;
         }
-    }
-    return scope.finish(ERROR_SUCCESS);
+        if (ids.under != 0) {
+            return ERROR_ACCESS_DENIED;
+        }
+        Query children(*this, kHasChildren);
+        if (!children.text(1, path).step()) {
+            return children.error();
+        }
+        if (children.integerAt(0) != 0) {
+            return ERROR_ACCESS_DENIED;
+        }
+        return runOnPath({kDeleteKeyValues, kDeleteKey}, path);
+    });
 }
 
 LONG RegistryStore::deleteTree(const std::string& path) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (openError_ != ERROR_SUCCESS) {
-        return openError_;
-    }
-    if (!layout_.writable) {
-        return ERROR_ACCESS_DENIED;
-    }
-    WriteScope scope(*this);
-    if (scope.status() != ERROR_SUCCESS) {
-        return scope.status();
-    }
-    KeyIds ids;
-    if (const LONG found = findKey(path, &ids); found != ERROR_SUCCESS) {
-        return found;
-    }
-    bool underlaid = false;
-    if (const LONG error = underHasTree(path, &underlaid); error != ERROR_SUCCESS) {
-        return error;
-    }
-    if (underlaid) {
-        return ERROR_ACCESS_DENIED;
-    }
-    const std::string low = path + "\\";
-    const std::string high = path + "]";
-    for (Statement which : {kDeleteTreeValues, kDeleteTreeKeys}) {
-        Query q(*this, which);
-        q.text(1, path).text(2, low).text(3, high).step();
-        if (q.error() != ERROR_SUCCESS) {
-            return q.error();
+    return writing([&] {
+        KeyIds ids;
+        if (const LONG found = findKey(path, &ids); found != ERROR_SUCCESS) {
+            return found;
         }
-    }
-    return scope.finish(ERROR_SUCCESS);
+        Query under(*this, kUnderTree);
+        if (under.text(1, path).text(2, path + "\\").text(3, path + "]").step()) {
+            return ERROR_ACCESS_DENIED;
+        }
+        if (under.error() != ERROR_SUCCESS) {
+            return under.error();
+        }
+        return runOnPath({kDeleteTreeValues, kDeleteTreeKeys}, path);
+    });
 }
 
 RegistryTransaction::RegistryTransaction()

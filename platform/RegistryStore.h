@@ -16,6 +16,7 @@
 #include "platform/Registry.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -88,8 +89,16 @@ private:
     LONG attachUnder();
     LONG exec(const char* sql);
     sqlite3_stmt* prepared(Statement which);
-    // Whether the underlay holds path or a key inside it.
-    LONG underHasTree(const std::string& path, bool* found);
+    // Lock, then the operation unless the store failed to open.
+    template <typename Operation>
+    LONG reading(Operation operation);
+    // Also refuses a read-only store, and makes the operation one change: kept when it
+    // returns ERROR_SUCCESS, undone otherwise.
+    template <typename Operation>
+    LONG writing(Operation operation);
+    // Runs each statement with ?1 = path and ?2, ?3 the bounds of the paths inside it (a
+    // statement that does not use them ignores them).
+    LONG runOnPath(std::initializer_list<Statement> statements, const std::string& path);
 
     friend class RegistryTransaction;
 
