@@ -243,8 +243,9 @@ void writeKey(std::ostream& out, const std::string& key) {
 void writeValue(std::ostream& out, const std::string& name, platform::DWORD type,
                 const std::string& data) {
     out << (name.empty() ? std::string("@") : quoted(name)) << '=';
+    // A quoted text is one line of one NUL-free text; any other REG_SZ goes out as bytes.
     const bool plainText = type == platform::REG_SZ && !data.empty() && data.back() == '\0' &&
-                           data.find('\0') == data.size() - 1;
+                           data.find_first_of(std::string("\0\r\n", 3)) == data.size() - 1;
     if (plainText) {
         out << quoted(data.substr(0, data.size() - 1)) << '\n';
         return;

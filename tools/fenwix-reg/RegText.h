@@ -1,8 +1,8 @@
 // The .reg text format of registry exports, as fenwix-reg reads and writes it.
 //
 // Written: a "REGEDIT4" header, then for each key a "[HKEY_LOCAL_MACHINE\path]" line followed by
-// its values: "name"="text" (backslash and quote escaped) for a REG_SZ of exactly one text and
-// its NUL, "name"=dword:%08x for a four-byte REG_DWORD, hex:bytes for REG_BINARY and hex(type):
+// its values: "name"="text" (backslash and quote escaped) for a REG_SZ of exactly one line of
+// text and its NUL, "name"=dword:%08x for a four-byte REG_DWORD, hex:bytes for REG_BINARY and hex(type):
 // for everything else, so that every value survives export and import byte for byte. The
 // unnamed value is written @.
 //

@@ -8,6 +8,9 @@
 #include "platform/Registry.h"
 #include "platform/RegistryValues.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -176,9 +179,12 @@ bool parseDword(const std::string& text, std::uint32_t* value) {
     if (text.empty()) {
         return false;
     }
+    // Decimal, or hexadecimal after 0x; a leading zero does not make it octal.
+    const std::size_t digits = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    const bool hex = text.compare(digits, 2, "0x") == 0 || text.compare(digits, 2, "0X") == 0;
     errno = 0;
     char* end = nullptr;
-    const long long number = std::strtoll(text.c_str(), &end, 0);
+    const long long number = std::strtoll(text.c_str(), &end, hex ? 16 : 10);
     if (errno != 0 || *end != '\0' || number < INT32_MIN || number > UINT32_MAX) {
         return false;
     }
@@ -269,10 +275,40 @@ LONG exportTree(const std::string& path, HKEY key, std::ostream& out) {
     return rc == ERROR_NO_MORE_ITEMS ? ERROR_SUCCESS : rc;
 }
 
-int exportKey(const std::string& path) {
+// path with every name spelled as stored, whatever case the user typed.
+LONG storedSpelling(const std::string& path, std::string* stored) {
+    stored->clear();
+    std::string parent;
+    std::size_t start = 0;
+    while (start < path.size()) {
+        const std::size_t end = std::min(path.find('\\', start), path.size());
+        const std::string wanted = path.substr(start, end - start);
+        KeyHandle key;
+        LONG rc = RegOpenKeyExA(HKEY_LOCAL_MACHINE, parent.c_str(), 0, KEY_READ, key.out());
+        char name[256];
+        DWORD i = 0;
+        while (rc == ERROR_SUCCESS &&
+               (rc = RegEnumKeyA(key.get(), i++, name, sizeof name)) == ERROR_SUCCESS &&
+               strcasecmp(name, wanted.c_str()) != 0) {
+        }
+        if (rc != ERROR_SUCCESS) {
+            return rc == ERROR_NO_MORE_ITEMS ? ERROR_FILE_NOT_FOUND : rc;
+        }
+        parent += (parent.empty() ? "" : "\\") + std::string(name);
+        start = end + 1;
+    }
+    *stored = parent;
+    return ERROR_SUCCESS;
+}
+
+int exportKey(const std::string& typed) {
     KeyHandle key;
-    if (const int status = openKey(path, KEY_READ, &key); status != 0) {
+    if (const int status = openKey(typed, KEY_READ, &key); status != 0) {
         return status;
+    }
+    std::string path;
+    if (const LONG rc = storedSpelling(typed, &path); rc != ERROR_SUCCESS) {
+        return fail(kBadInput, describe(rc));
     }
     // Written whole or not at all: a failure half-way must not leave a truncated export.
     std::ostringstream text;
