@@ -10,20 +10,28 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 struct HKEY__ {
-    std::shared_ptr<platform::RegistryStore> store;
-    std::string path;
-    // Read and changed only under the store's lock.
-    platform::KeyIds ids;
-    bool writeAccess;
+    HKEY__(std::shared_ptr<platform::RegistryStore> store, platform::KeyRef key, bool writeAccess)
+        : store(std::move(store)), key(std::move(key)), writeAccess(writeAccess) {}
+
+    const std::shared_ptr<platform::RegistryStore> store;
+    // Its ids are read and changed only under the store's lock.
+    platform::KeyRef key;
+    const bool writeAccess;
+    // The subkey names that the enumeration from index 0 saw; the later indexes read them, so
+    // that a walk over n subkeys costs one query, not n.
+    std::mutex enumerationMutex;
+    std::vector<std::string> subkeys;
 };
 
 namespace platform {
 namespace {
 
 // Only the root's address matters: calls on it use the store selected at that moment.
-HKEY__ rootSentinel;
+HKEY__ rootSentinel(nullptr, platform::KeyRef(), true);
 
 constexpr std::size_t kMaxKeyNameLength = 255;
 constexpr std::size_t kMaxValueNameLength = 16383;
@@ -40,16 +48,18 @@ std::unordered_map<HKEY, std::shared_ptr<HKEY__>> openHandles;
 struct Target {
     std::shared_ptr<HKEY__> handle;  // null for the root
     std::shared_ptr<RegistryStore> store;
-    const std::string* path;
+    KeyRef* key;
     bool writeAccess;
 };
 
-const std::string kRootPath;
+// Never changed: the calls that change a handle's key refuse the root.
+KeyRef rootKey;
 
+// Whether the handle's key still exists is asked by the operation itself, in the same query.
 LONG resolve(HKEY key, Target* target) {
     if (key == HKEY_LOCAL_MACHINE) {
         target->store = currentRegistryStore();
-        target->path = &kRootPath;
+        target->key = &rootKey;
         target->writeAccess = true;
         return target->store->openError();
     }
@@ -62,9 +72,9 @@ LONG resolve(HKEY key, Target* target) {
         target->handle = it->second;
     }
     target->store = target->handle->store;
-    target->path = &target->handle->path;
+    target->key = &target->handle->key;
     target->writeAccess = target->handle->writeAccess;
-    return target->store->checkAlive(target->handle->path, target->handle->ids);
+    return ERROR_SUCCESS;
 }
 
 // base joined with the backslash-separated subKey; a single trailing backslash is allowed.
@@ -101,7 +111,7 @@ LONG locate(HKEY key, const char* subKey, Target* target, std::string* path) {
     if (const LONG error = resolve(key, target); error != ERROR_SUCCESS) {
         return error;
     }
-    return joinPath(*target->path, subKey, path);
+    return joinPath(target->key->path, subKey, path);
 }
 
 LONG valueName(const char* name, std::string* out) {
@@ -111,7 +121,7 @@ LONG valueName(const char* name, std::string* out) {
 
 HKEY newHandle(const std::shared_ptr<RegistryStore>& store, std::string path, const KeyIds& ids,
                bool writeAccess) {
-    auto handle = std::make_shared<HKEY__>(HKEY__{store, std::move(path), ids, writeAccess});
+    auto handle = std::make_shared<HKEY__>(store, KeyRef{std::move(path), ids}, writeAccess);
     std::lock_guard<std::mutex> lock(handlesMutex);
     openHandles.emplace(handle.get(), handle);
     return handle.get();
@@ -208,7 +218,7 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM access, HKEY* res
         return ERROR_ACCESS_DENIED;
     }
     KeyIds ids;
-    if (const LONG error = target.store->findKey(path, &ids); error != ERROR_SUCCESS) {
+    if (const LONG error = target.store->findKey(*target.key, path, &ids); error != ERROR_SUCCESS) {
         return error;
     }
     *result = newHandle(target.store, std::move(path), ids, wantsWrite);
@@ -226,7 +236,8 @@ LONG RegCreateKeyA(HKEY key, const char* subKey, HKEY* result) {
         return error;
     }
     KeyIds ids;
-    if (const LONG error = target.store->createKey(path, &ids); error != ERROR_SUCCESS) {
+    if (const LONG error = target.store->createKey(*target.key, path, &ids);
+        error != ERROR_SUCCESS) {
         return error;
     }
     *result = newHandle(target.store, std::move(path), ids, true);
@@ -250,7 +261,9 @@ LONG RegQueryInfoKeyA(HKEY key, char* className, DWORD* classLength, DWORD*, DWO
         return error;
     }
     KeyInfo info;
-    if (const LONG error = target.store->keyInfo(*target.path, &info); error != ERROR_SUCCESS) {
+    if (const LONG error = target.store->keyInfo(
+            *target.key, subKeys != nullptr || maxSubKeyLength != nullptr, &info);
+        error != ERROR_SUCCESS) {
         return error;
     }
     if (className != nullptr && classLength != nullptr && *classLength > 0) {
@@ -291,7 +304,7 @@ LONG RegQueryValueExA(HKEY key, const char* name, DWORD*, DWORD* type, BYTE* dat
         return error;
     }
     ValueData value;
-    if (const LONG error = target.store->queryValue(*target.path, valueKey, &value);
+    if (const LONG error = target.store->queryValue(*target.key, valueKey, &value);
         error != ERROR_SUCCESS) {
         return error;
     }
@@ -309,11 +322,25 @@ LONG RegEnumKeyA(HKEY key, DWORD index, char* name, DWORD nameLength) {
     if (const LONG error = resolve(key, &target); error != ERROR_SUCCESS) {
         return error;
     }
-    std::string found;
-    if (const LONG error = target.store->enumKey(*target.path, index, &found);
-        error != ERROR_SUCCESS) {
-        return error;
+    // A walk reads the names once, at index 0, and serves the later indexes from them; an index
+    // the last reading did not reach reads them again.
+    std::vector<std::string> rootNames;
+    std::vector<std::string>* names = &rootNames;
+    std::unique_lock<std::mutex> lock;
+    if (target.handle != nullptr) {
+        lock = std::unique_lock<std::mutex>(target.handle->enumerationMutex);
+        names = &target.handle->subkeys;
     }
+    if (index == 0 || index >= names->size()) {
+        if (const LONG error = target.store->enumKeys(*target.key, names); error != ERROR_SUCCESS) {
+            names->clear();
+            return error;
+        }
+    }
+    if (index >= names->size()) {
+        return ERROR_NO_MORE_ITEMS;
+    }
+    const std::string& found = (*names)[index];
     if (nameLength < found.size() + 1) {
         return ERROR_MORE_DATA;
     }
@@ -332,7 +359,7 @@ LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD*,
     }
     std::string found;
     ValueData value;
-    if (const LONG error = target.store->enumValue(*target.path, index, &found, &value);
+    if (const LONG error = target.store->enumValue(*target.key, index, &found, &value);
         error != ERROR_SUCCESS) {
         return error;
     }
@@ -365,7 +392,7 @@ LONG RegSetValueExA(HKEY key, const char* name, DWORD, DWORD type, const BYTE* d
     if (!target.writeAccess || target.handle == nullptr) {
         return ERROR_ACCESS_DENIED;
     }
-    return target.store->setValue(*target.path, &target.handle->ids, valueKey, value);
+    return target.store->setValue(target.key, valueKey, value);
 }
 
 LONG RegDeleteValueA(HKEY key, const char* name) {
@@ -380,7 +407,7 @@ LONG RegDeleteValueA(HKEY key, const char* name) {
     if (!target.writeAccess || target.handle == nullptr) {
         return ERROR_ACCESS_DENIED;
     }
-    return target.store->deleteValue(*target.path, target.handle->ids, valueKey);
+    return target.store->deleteValue(*target.key, valueKey);
 }
 
 namespace {
@@ -404,7 +431,7 @@ LONG RegDeleteKeyA(HKEY key, const char* subKey) {
     if (const LONG error = deletionTarget(key, subKey, &target, &path); error != ERROR_SUCCESS) {
         return error;
     }
-    return target.store->deleteKey(path);
+    return target.store->deleteKey(*target.key, path);
 }
 
 LONG RegDeleteTreeA(HKEY key, const char* subKey) {
@@ -413,7 +440,7 @@ LONG RegDeleteTreeA(HKEY key, const char* subKey) {
     if (const LONG error = deletionTarget(key, subKey, &target, &path); error != ERROR_SUCCESS) {
         return error;
     }
-    return target.store->deleteTree(path);
+    return target.store->deleteTree(*target.key, path);
 }
 
 }  // namespace platform

@@ -65,6 +65,13 @@ std::string schemaSql(const char* db) {
 #define MERGED_SUBKEYS                                                                     \
     "(SELECT name FROM main.keys WHERE parent=?1 UNION SELECT name FROM under.keys WHERE " \
     "parent=?1)"
+// Whether the key a handle names (?1 its path, ?2 and ?3 its rows) still exists. Asked in the
+// same statement as the read itself, so that a read costs one statement.
+#define ALIVE                                                  \
+    "(?1 = '' OR EXISTS (SELECT 1 FROM main.keys WHERE id=?2)" \
+    " OR EXISTS (SELECT 1 FROM under.keys WHERE id=?3))"
+#define VALUE_INFO \
+    "COUNT(*), IFNULL(MAX(length(CAST(name AS BLOB))), 0), IFNULL(MAX(length(data)), 0)"
 
 // Paths strictly inside path (?1) lie in [?1 || '\', ?1 || ']') under the NOCASE collation:
 // '\' and ']' are neighbours and neither is a letter.
@@ -77,9 +84,11 @@ enum RegistryStore::Statement : int {
     kAlive,
     kInsertKey,
     kGetValue,
-    kSubKeyInfo,
+    kGetUnderValue,
     kValueInfo,
-    kEnumKey,
+    kMergedValueInfo,
+    kSubKeyInfo,
+    kEnumKeys,
     kEnumValue,
     kSetValue,
     kUnderValue,
@@ -96,19 +105,20 @@ enum RegistryStore::Statement : int {
 namespace {
 
 const char* const kStatementSql[] = {
-    "SELECT (SELECT id FROM main.keys WHERE path=?1), (SELECT id FROM under.keys WHERE path=?1)",
-    "SELECT EXISTS (SELECT 1 FROM main.keys WHERE id=?1)"
-    " OR EXISTS (SELECT 1 FROM under.keys WHERE id=?2)",
+    "SELECT " ALIVE
+    ", (SELECT id FROM main.keys WHERE path=?4),"
+    " (SELECT id FROM under.keys WHERE path=?4)",
+    "SELECT " ALIVE,
     "INSERT INTO main.keys(path, parent, name) VALUES(?1, ?2, ?3) ON CONFLICT(path) DO NOTHING",
-    "SELECT type, data FROM main.vals WHERE path=?1 AND name=?2"
-    " UNION ALL SELECT type, data FROM under.vals WHERE path=?1 AND name=?2"
-    " AND NOT EXISTS (SELECT 1 FROM main.vals WHERE path=?1 AND name=?2)",
+    "SELECT " ALIVE
+    ", v.type, v.data FROM (SELECT 1) LEFT JOIN main.vals v"
+    " ON v.path=?1 AND v.name=?4",
+    "SELECT type, data FROM under.vals WHERE path=?1 AND name=?2",
+    "SELECT " ALIVE ", " VALUE_INFO " FROM main.vals WHERE path=?1",
+    MERGED_VALUES "SELECT " ALIVE ", " VALUE_INFO " FROM v",
     "SELECT COUNT(*), IFNULL(MAX(length(CAST(name AS BLOB))), 0) FROM " MERGED_SUBKEYS,
-    MERGED_VALUES
-    "SELECT COUNT(*), IFNULL(MAX(length(CAST(name AS BLOB))), 0), IFNULL(MAX(length(data)), 0)"
-    " FROM v",
-    "SELECT name FROM " MERGED_SUBKEYS " ORDER BY name COLLATE NOCASE LIMIT 1 OFFSET ?2",
-    MERGED_VALUES "SELECT name, type, data FROM v ORDER BY name COLLATE NOCASE LIMIT 1 OFFSET ?2",
+    "SELECT name FROM " MERGED_SUBKEYS " ORDER BY name COLLATE NOCASE",
+    MERGED_VALUES "SELECT name, type, data FROM v ORDER BY name COLLATE NOCASE LIMIT 1 OFFSET ?4",
     "INSERT INTO main.vals(path, name, type, data) VALUES(?1, ?2, ?3, ?4)"
     " ON CONFLICT(path, name) DO UPDATE SET type=excluded.type, data=excluded.data",
     "SELECT 1 FROM under.vals WHERE path=?1 AND name=?2",
@@ -121,7 +131,7 @@ const char* const kStatementSql[] = {
     "DELETE FROM main.vals WHERE " INSIDE_TREE,
     "DELETE FROM main.keys WHERE " INSIDE_TREE,
 };
-static_assert(sizeof kStatementSql / sizeof kStatementSql[0] == 17);
+static_assert(sizeof kStatementSql / sizeof kStatementSql[0] == 19);
 
 // The parent path and last name of a canonical non-root path.
 std::pair<std::string, std::string> splitLast(const std::string& path) {
@@ -190,6 +200,10 @@ public:
         }
         return *this;
     }
+    // ?1, ?2 and ?3: the key a handle names, as the ALIVE test reads them.
+    Query& key(const KeyRef& ref) {
+        return text(1, ref.path).integer(2, ref.ids.main).integer(3, ref.ids.under);
+    }
     Query& integer(int index, std::int64_t value) {
         if (stmt_ != nullptr) {
             sqlite3_bind_int64(stmt_, index, value);
@@ -208,6 +222,7 @@ public:
     LONG error() const { return errorFrom(rc_); }
 
     std::int64_t integerAt(int column) const { return sqlite3_column_int64(stmt_, column); }
+    bool isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
     std::string bytesAt(int column) const {
         const void* data = sqlite3_column_blob(stmt_, column);
         const int size = sqlite3_column_bytes(stmt_, column);
@@ -336,6 +351,7 @@ LONG RegistryStore::attachUnder() {
             return errorFrom(rc);
         }
         if (hasSchema) {
+            underlaid_ = true;
             return ERROR_SUCCESS;
         }
         // A database without the tables (an empty file) holds no keys.
@@ -381,99 +397,132 @@ LONG RegistryStore::writing(Operation operation) {
     return scope.finish(operation());
 }
 
-LONG RegistryStore::findKey(const std::string& path, KeyIds* ids) {
+LONG RegistryStore::findKey(const KeyRef& parent, const std::string& path, KeyIds* ids) {
     return reading([&] {
         Query q(*this, kFindKey);
-        if (!q.text(1, path).step()) {
+        if (!q.key(parent).text(4, path).step()) {
             return q.error();
         }
-        ids->main = q.integerAt(0);
-        ids->under = q.integerAt(1);
+        if (q.integerAt(0) == 0) {
+            return ERROR_KEY_DELETED;
+        }
+        ids->main = q.integerAt(1);
+        ids->under = q.integerAt(2);
         return ids->exists() || path.empty() ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
     });
 }
 
-LONG RegistryStore::checkAlive(const std::string& path, const KeyIds& ids) {
+LONG RegistryStore::checkAlive(const KeyRef& key) {
     return reading([&] {
-        if (path.empty()) {
-            return ERROR_SUCCESS;
-        }
         Query q(*this, kAlive);
-        if (!q.integer(1, ids.main).integer(2, ids.under).step()) {
+        if (!q.key(key).step()) {
             return q.error();
         }
         return q.integerAt(0) != 0 ? ERROR_SUCCESS : ERROR_KEY_DELETED;
     });
 }
 
-LONG RegistryStore::createKey(const std::string& path, KeyIds* ids) {
+LONG RegistryStore::insertKeyRows(const std::string& path, KeyIds* ids) {
+    for (auto end = path.find('\\');; end = path.find('\\', end + 1)) {
+        const std::string prefix = path.substr(0, end);
+        const auto [parent, name] = splitLast(prefix);
+        Query insert(*this, kInsertKey);
+        insert.text(1, prefix).text(2, parent).text(3, name).step();
+        if (insert.error() != ERROR_SUCCESS) {
+            return insert.error();
+        }
+        if (end == std::string::npos) {
+            return findKey(KeyRef(), path, ids);
+        }
+    }
+}
+
+LONG RegistryStore::createKey(const KeyRef& parent, const std::string& path, KeyIds* ids) {
     return writing([&] {
+        if (const LONG alive = checkAlive(parent); alive != ERROR_SUCCESS) {
+            return alive;
+        }
         if (path.empty()) {
             *ids = KeyIds();
             return ERROR_SUCCESS;
         }
-        for (auto end = path.find('\\');; end = path.find('\\', end + 1)) {
-            const std::string prefix = path.substr(0, end);
-            const auto [parent, name] = splitLast(prefix);
-            Query insert(*this, kInsertKey);
-            insert.text(1, prefix).text(2, parent).text(3, name).step();
-            if (insert.error() != ERROR_SUCCESS) {
-                return insert.error();
-            }
-            if (end == std::string::npos) {
-                return findKey(path, ids);
-            }
-        }
+        return insertKeyRows(path, ids);
     });
 }
 
-LONG RegistryStore::keyInfo(const std::string& path, KeyInfo* info) {
+LONG RegistryStore::keyInfo(const KeyRef& key, bool withSubKeys, KeyInfo* info) {
     return reading([&] {
-        Query subKeys(*this, kSubKeyInfo);
-        if (!subKeys.text(1, path).step()) {
-            return subKeys.error();
-        }
-        Query values(*this, kValueInfo);
-        if (!values.text(1, path).step()) {
+        Query values(*this, underlaid_ ? kMergedValueInfo : kValueInfo);
+        if (!values.key(key).step()) {
             return values.error();
         }
-        info->subKeys = static_cast<DWORD>(subKeys.integerAt(0));
-        info->maxSubKeyLength = static_cast<DWORD>(subKeys.integerAt(1));
-        info->values = static_cast<DWORD>(values.integerAt(0));
-        info->maxValueNameLength = static_cast<DWORD>(values.integerAt(1));
-        info->maxValueLength = static_cast<DWORD>(values.integerAt(2));
+        if (values.integerAt(0) == 0) {
+            return ERROR_KEY_DELETED;
+        }
+        info->values = static_cast<DWORD>(values.integerAt(1));
+        info->maxValueNameLength = static_cast<DWORD>(values.integerAt(2));
+        info->maxValueLength = static_cast<DWORD>(values.integerAt(3));
+        if (withSubKeys) {
+            Query subKeys(*this, kSubKeyInfo);
+            if (!subKeys.text(1, key.path).step()) {
+                return subKeys.error();
+            }
+            info->subKeys = static_cast<DWORD>(subKeys.integerAt(0));
+            info->maxSubKeyLength = static_cast<DWORD>(subKeys.integerAt(1));
+        }
         return ERROR_SUCCESS;
     });
 }
 
-LONG RegistryStore::queryValue(const std::string& path, const std::string& name, ValueData* value) {
+LONG RegistryStore::queryValue(const KeyRef& key, const std::string& name, ValueData* value) {
     return reading([&] {
         Query q(*this, kGetValue);
-        if (!q.text(1, path).text(2, name).step()) {
-            return q.error() != ERROR_SUCCESS ? q.error() : ERROR_FILE_NOT_FOUND;
+        if (!q.key(key).text(4, name).step()) {
+            return q.error();
         }
-        value->type = static_cast<DWORD>(q.integerAt(0));
-        value->bytes = q.bytesAt(1);
+        if (q.integerAt(0) == 0) {
+            return ERROR_KEY_DELETED;
+        }
+        if (!q.isNull(1)) {
+            value->type = static_cast<DWORD>(q.integerAt(1));
+            value->bytes = q.bytesAt(2);
+            return ERROR_SUCCESS;
+        }
+        if (!underlaid_) {
+            return ERROR_FILE_NOT_FOUND;
+        }
+        Query under(*this, kGetUnderValue);
+        if (!under.text(1, key.path).text(2, name).step()) {
+            return under.error() != ERROR_SUCCESS ? under.error() : ERROR_FILE_NOT_FOUND;
+        }
+        value->type = static_cast<DWORD>(under.integerAt(0));
+        value->bytes = under.bytesAt(1);
         return ERROR_SUCCESS;
     });
 }
 
-LONG RegistryStore::enumKey(const std::string& path, DWORD index, std::string* name) {
+LONG RegistryStore::enumKeys(const KeyRef& key, std::vector<std::string>* names) {
     return reading([&] {
-        Query q(*this, kEnumKey);
-        if (!q.text(1, path).integer(2, index).step()) {
-            return q.error() != ERROR_SUCCESS ? q.error() : ERROR_NO_MORE_ITEMS;
+        if (const LONG alive = checkAlive(key); alive != ERROR_SUCCESS) {
+            return alive;
         }
-        *name = q.bytesAt(0);
-        return ERROR_SUCCESS;
+        names->clear();
+        Query q(*this, kEnumKeys);
+        q.text(1, key.path);
+        while (q.step()) {
+            names->push_back(q.bytesAt(0));
+        }
+        return q.error();
     });
 }
 
-LONG RegistryStore::enumValue(const std::string& path, DWORD index, std::string* name,
-                              ValueData* value) {
+LONG RegistryStore::enumValue(const KeyRef& key, DWORD index, std::string* name, ValueData* value) {
     return reading([&] {
+        if (const LONG alive = checkAlive(key); alive != ERROR_SUCCESS) {
+            return alive;
+        }
         Query q(*this, kEnumValue);
-        if (!q.text(1, path).integer(2, index).step()) {
+        if (!q.text(1, key.path).integer(4, index).step()) {
             return q.error() != ERROR_SUCCESS ? q.error() : ERROR_NO_MORE_ITEMS;
         }
         *name = q.bytesAt(0);
@@ -483,39 +532,37 @@ LONG RegistryStore::enumValue(const std::string& path, DWORD index, std::string*
     });
 }
 
-LONG RegistryStore::setValue(const std::string& path, KeyIds* ids, const std::string& name,
-                             const ValueData& value) {
+LONG RegistryStore::setValue(KeyRef* key, const std::string& name, const ValueData& value) {
     return writing([&] {
-        if (const LONG alive = checkAlive(path, *ids); alive != ERROR_SUCCESS) {
+        if (const LONG alive = checkAlive(*key); alive != ERROR_SUCCESS) {
             return alive;
         }
         // A key seen only in the underlay gets its own row in main before it takes a value.
-        if (ids->main == 0 && !path.empty()) {
-            if (const LONG made = createKey(path, ids); made != ERROR_SUCCESS) {
+        if (key->ids.main == 0 && !key->path.empty()) {
+            if (const LONG made = insertKeyRows(key->path, &key->ids); made != ERROR_SUCCESS) {
                 return made;
             }
         }
         Query q(*this, kSetValue);
-        q.text(1, path).text(2, name).integer(3, value.type).blob(4, value.bytes).step();
+        q.text(1, key->path).text(2, name).integer(3, value.type).blob(4, value.bytes).step();
         return q.error();
     });
 }
 
-LONG RegistryStore::deleteValue(const std::string& path, const KeyIds& ids,
-                                const std::string& name) {
+LONG RegistryStore::deleteValue(const KeyRef& key, const std::string& name) {
     return writing([&] {
-        if (const LONG alive = checkAlive(path, ids); alive != ERROR_SUCCESS) {
+        if (const LONG alive = checkAlive(key); alive != ERROR_SUCCESS) {
             return alive;
         }
         Query under(*this, kUnderValue);
-        if (under.text(1, path).text(2, name).step()) {
+        if (under.text(1, key.path).text(2, name).step()) {
             return ERROR_ACCESS_DENIED;
         }
         if (under.error() != ERROR_SUCCESS) {
             return under.error();
         }
         Query q(*this, kDeleteValue);
-        q.text(1, path).text(2, name).step();
+        q.text(1, key.path).text(2, name).step();
         if (q.error() != ERROR_SUCCESS) {
             return q.error();
         }
@@ -535,10 +582,10 @@ LONG RegistryStore::runOnPath(std::initializer_list<Statement> statements,
     return ERROR_SUCCESS;
 }
 
-LONG RegistryStore::deleteKey(const std::string& path) {
+LONG RegistryStore::deleteKey(const KeyRef& parent, const std::string& path) {
     return writing([&] {
         KeyIds ids;
-        if (const LONG found = findKey(path, &ids); found != ERROR_SUCCESS) {
+        if (const LONG found = findKey(parent, path, &ids); found != ERROR_SUCCESS) {
             return found;
         }
         if (ids.under != 0) {
@@ -555,10 +602,10 @@ LONG RegistryStore::deleteKey(const std::string& path) {
     });
 }
 
-LONG RegistryStore::deleteTree(const std::string& path) {
+LONG RegistryStore::deleteTree(const KeyRef& parent, const std::string& path) {
     return writing([&] {
         KeyIds ids;
-        if (const LONG found = findKey(path, &ids); found != ERROR_SUCCESS) {
+        if (const LONG found = findKey(parent, path, &ids); found != ERROR_SUCCESS) {
             return found;
         }
         Query under(*this, kUnderTree);

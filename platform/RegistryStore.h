@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -32,6 +33,13 @@ struct KeyIds {
     std::int64_t under = 0;
 
     bool exists() const { return main != 0 || under != 0; }
+};
+
+// A key as a handle names it: its canonical path (components joined by single backslashes, ""
+// for the root) and the rows it was when opened.
+struct KeyRef {
+    std::string path;
+    KeyIds ids;
 };
 
 struct ValueData {
@@ -60,24 +68,26 @@ public:
     bool writable() const { return layout_.writable; }
     LONG openError() const { return openError_; }
 
-    // Each operation returns ERROR_SUCCESS or the Win32 error; paths are canonical (components
-    // joined by single backslashes, "" for the root), names are exact bytes.
-    LONG findKey(const std::string& path, KeyIds* ids);
-    // ERROR_KEY_DELETED unless one of the rows of ids still exists.
-    LONG checkAlive(const std::string& path, const KeyIds& ids);
-    // Creates path and every missing key above it in main; ids become the key's rows.
-    LONG createKey(const std::string& path, KeyIds* ids);
-    LONG keyInfo(const std::string& path, KeyInfo* info);
-    LONG queryValue(const std::string& path, const std::string& name, ValueData* value);
-    LONG enumKey(const std::string& path, DWORD index, std::string* name);
-    LONG enumValue(const std::string& path, DWORD index, std::string* name, ValueData* value);
-    // Sets a value of a key that ids says is alive, making the key in main if it is only in
-    // under; ids then include main's row.
-    LONG setValue(const std::string& path, KeyIds* ids, const std::string& name,
-                  const ValueData& value);
-    LONG deleteValue(const std::string& path, const KeyIds& ids, const std::string& name);
-    LONG deleteKey(const std::string& path);
-    LONG deleteTree(const std::string& path);
+    // Each operation returns ERROR_SUCCESS or the Win32 error, ERROR_KEY_DELETED when the key
+    // (or parent) it works on no longer exists. Names are exact bytes.
+
+    // The rows of path, a key inside parent.
+    LONG findKey(const KeyRef& parent, const std::string& path, KeyIds* ids);
+    LONG checkAlive(const KeyRef& key);
+    // Creates path, inside parent, and every missing key above it in main.
+    LONG createKey(const KeyRef& parent, const std::string& path, KeyIds* ids);
+    // The subkey figures only when withSubKeys.
+    LONG keyInfo(const KeyRef& key, bool withSubKeys, KeyInfo* info);
+    LONG queryValue(const KeyRef& key, const std::string& name, ValueData* value);
+    // Every subkey name in case-insensitive order.
+    LONG enumKeys(const KeyRef& key, std::vector<std::string>* names);
+    LONG enumValue(const KeyRef& key, DWORD index, std::string* name, ValueData* value);
+    // Makes the key in main first when it is only in under; key's ids then include main's row.
+    LONG setValue(KeyRef* key, const std::string& name, const ValueData& value);
+    LONG deleteValue(const KeyRef& key, const std::string& name);
+    // path, inside parent, must have no subkeys.
+    LONG deleteKey(const KeyRef& parent, const std::string& path);
+    LONG deleteTree(const KeyRef& parent, const std::string& path);
 
 private:
     enum Statement : int;
@@ -96,6 +106,8 @@ private:
     // returns ERROR_SUCCESS, undone otherwise.
     template <typename Operation>
     LONG writing(Operation operation);
+    // Adds the rows of path and the keys above it to main.
+    LONG insertKeyRows(const std::string& path, KeyIds* ids);
     // Runs each statement with ?1 = path and ?2, ?3 the bounds of the paths inside it (a
     // statement that does not use them ignores them).
     LONG runOnPath(std::initializer_list<Statement> statements, const std::string& path);
@@ -106,6 +118,8 @@ private:
     LONG openError_ = ERROR_SUCCESS;
     std::recursive_mutex mutex_;
     sqlite3* db_ = nullptr;
+    // Whether under is a real database (not the empty stand-in), so lookups there are needed.
+    bool underlaid_ = false;
     // What the last failed prepare said, for the Query that asked.
     int prepareError_ = 0;
     sqlite3_stmt* statements_[32] = {};
