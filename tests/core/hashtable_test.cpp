@@ -1,5 +1,7 @@
 #include "core/Hashtable.h"
 
+#include "tests/support/CountedPool.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,81 +15,9 @@
 
 namespace {
 
-// What happened to one value: every addRef and release it saw, and whether it was deleted.
-struct Counts {
-    int addRefs = 0;
-    int releases = 0;
-    int destroyed = 0;
-    // References taken by others and not yet given back.
-    int held() const { return addRefs - releases; }
-};
-
-class Counted : public core::Object {
-public:
-    Counted(std::string name, Counts& counts, std::vector<std::string>& addRefLog)
-        : name_(std::move(name)), counts_(counts), addRefLog_(addRefLog) {}
-    ~Counted() override { ++counts_.destroyed; }
-
-    std::int32_t release() override {
-        ++counts_.releases;
-        return Object::release();
-    }
-    void addRef() override {
-        ++counts_.addRefs;
-        addRefLog_.push_back(name_);
-        Object::addRef();
-    }
-
-    const std::string& name() const { return name_; }
-
-private:
-    std::string name_;
-    Counts& counts_;
-    std::vector<std::string>& addRefLog_;
-};
-
-// Heap values created on first use. The pool holds the creator's reference of each until
-// drop() or its own destruction, so declare it before the tables it feeds: they must let go
-// first.
-class Pool {
-public:
-    Pool() = default;
-    Pool(const Pool&) = delete;
-    Pool& operator=(const Pool&) = delete;
-    ~Pool() {
-        for (auto& entry : owned_) {
-            core::releaseAndDelete(entry.second);
-        }
-    }
-
-    Counted* operator[](const std::string& name) {
-        auto found = all_.find(name);
-        if (found != all_.end()) {
-            return found->second;
-        }
-        auto* object = new Counted(name, counts_[name], addRefLog_);
-        all_[name] = object;
-        owned_[name] = object;
-        return object;
-    }
-
-    const Counts& counts(const std::string& name) { return counts_[name]; }
-
-    // Gives up the pool's reference, so the table decides when the value goes.
-    void drop(const std::string& name) {
-        core::releaseAndDelete(owned_.at(name));
-        owned_.erase(name);
-    }
-
-    // The names of the values in the order they were given references.
-    std::vector<std::string>& addRefLog() { return addRefLog_; }
-
-private:
-    std::map<std::string, Counts> counts_;
-    std::map<std::string, Counted*> all_;
-    std::map<std::string, Counted*> owned_;
-    std::vector<std::string> addRefLog_;
-};
+using Counts = testsupport::Counts;
+using Counted = testsupport::Counted<std::string>;
+using Pool = testsupport::CountedPool<std::string>;
 
 // Keys may hold NUL bytes, so they travel as std::string with their length.
 core::String str(const std::string& s) {

@@ -2,6 +2,8 @@
 
 #include "core/String.h"
 
+#include "tests/support/CountedPool.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,80 +13,15 @@
 
 namespace {
 
-// What happened to one element: every addRef and release it saw, and whether it was deleted.
-struct Counts {
-    int addRefs = 0;
-    int releases = 0;
-    int destroyed = 0;
-    // References taken by others and not yet given back.
-    int held() const { return addRefs - releases; }
-};
+using Counts = testsupport::Counts;
+using Counted = testsupport::Counted<char>;
+using Pool = testsupport::CountedPool<char>;
 
-class Counted : public core::Object {
-public:
-    Counted(char name, Counts& counts) : name_(name), counts_(counts) {}
-    ~Counted() override { ++counts_.destroyed; }
-
-    std::int32_t release() override {
-        ++counts_.releases;
-        return Object::release();
+void fill(Pool& pool, core::Vector& vector, const std::string& letters) {
+    for (char name : letters) {
+        vector.add(pool[name]);
     }
-    void addRef() override {
-        ++counts_.addRefs;
-        Object::addRef();
-    }
-
-    char name() const { return name_; }
-
-private:
-    char name_;
-    Counts& counts_;
-};
-
-// Heap elements named by one letter, created on first use. The pool holds the creator's
-// reference of each until drop() or its own destruction, so declare it before the vectors it
-// feeds: they must let go first.
-class Pool {
-public:
-    Pool() = default;
-    Pool(const Pool&) = delete;
-    Pool& operator=(const Pool&) = delete;
-    ~Pool() {
-        for (auto& entry : owned_) {
-            core::releaseAndDelete(entry.second);
-        }
-    }
-
-    Counted* operator[](char name) {
-        auto found = all_.find(name);
-        if (found != all_.end()) {
-            return found->second;
-        }
-        auto* object = new Counted(name, counts_[name]);
-        all_[name] = object;
-        owned_[name] = object;
-        return object;
-    }
-
-    const Counts& counts(char name) { return counts_[name]; }
-
-    // Gives up the pool's reference, so the holders left decide when the element goes.
-    void drop(char name) {
-        core::releaseAndDelete(owned_.at(name));
-        owned_.erase(name);
-    }
-
-    void fill(core::Vector& vector, const std::string& letters) {
-        for (char name : letters) {
-            vector.add((*this)[name]);
-        }
-    }
-
-private:
-    std::map<char, Counts> counts_;
-    std::map<char, Counted*> all_;
-    std::map<char, Counted*> owned_;
-};
+}
 
 // The elements as letters, read through elementAt (whose references are given back).
 std::string contents(core::Vector& vector) {
@@ -106,12 +43,12 @@ TEST(Vector, NewVectorIsEmptyWithTenSlots) {
 TEST(Vector, GrowsByTenSlotsWhenFull) {
     Pool pool;
     core::Vector vector;
-    pool.fill(vector, "ABCDEFGHIJ");
+    fill(pool, vector, "ABCDEFGHIJ");
     EXPECT_EQ(vector.capacity(), 10);
 
     vector.add(pool['K']);
     EXPECT_EQ(vector.capacity(), 20);
-    pool.fill(vector, "LMNOPQRST");
+    fill(pool, vector, "LMNOPQRST");
     EXPECT_EQ(vector.capacity(), 20);
     vector.add(pool['U']);
     EXPECT_EQ(vector.capacity(), 30);
@@ -125,7 +62,7 @@ TEST(Vector, GrowsByTenSlotsWhenFull) {
 TEST(Vector, EnsureCapacityOnlyEverGrowsToExactlyTheRequest) {
     Pool pool;
     core::Vector vector;
-    pool.fill(vector, "ABC");
+    fill(pool, vector, "ABC");
     for (std::int32_t n : {-1, 0, 5, 10}) {
         vector.ensureCapacity(n);
         EXPECT_EQ(vector.capacity(), 10) << n;
@@ -136,7 +73,7 @@ TEST(Vector, EnsureCapacityOnlyEverGrowsToExactlyTheRequest) {
     EXPECT_EQ(contents(vector), "ABC");
 
     // Growth continues from the requested size, not from a multiple of ten.
-    pool.fill(vector, "DEFGHIJKLMNO");
+    fill(pool, vector, "DEFGHIJKLMNO");
     EXPECT_EQ(vector.capacity(), 15);
     vector.add(pool['P']);
     EXPECT_EQ(vector.capacity(), 25);
@@ -161,7 +98,7 @@ TEST_P(VectorInsert, PlacesXOrIgnoresTheIndex) {
     const InsertCase& c = GetParam();
     Pool pool;
     core::Vector vector;
-    pool.fill(vector, c.before);
+    fill(pool, vector, c.before);
 
     vector.insert(c.index, pool['X']);
 
@@ -191,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VectorInsert, ::testing::ValuesIn(kInsertCases),
 TEST(Vector, NullElementsAreNeverStored) {
     Pool pool;
     core::Vector vector;
-    pool.fill(vector, "AB");
+    fill(pool, vector, "AB");
 
     vector.add(nullptr);
     vector.insert(0, nullptr);
@@ -207,7 +144,7 @@ TEST(Vector, ElementAtHandsOutAReferenceOnlyInRange) {
     core::Vector vector;
     EXPECT_EQ(vector.elementAt(0), nullptr);
 
-    pool.fill(vector, "ABC");
+    fill(pool, vector, "ABC");
     EXPECT_EQ(vector.elementAt(-1), nullptr);
     EXPECT_EQ(vector.elementAt(3), nullptr);
     EXPECT_EQ(pool.counts('A').held(), 1);
@@ -223,7 +160,7 @@ TEST(Vector, ElementAtHandsOutAReferenceOnlyInRange) {
 TEST(Vector, RemoveAtReleasesOnceAndClosesTheGap) {
     Pool pool;
     core::Vector vector;
-    pool.fill(vector, "ABCD");
+    fill(pool, vector, "ABCD");
 
     vector.removeAt(1);
     EXPECT_EQ(contents(vector), "ACD");
@@ -259,7 +196,7 @@ TEST_P(VectorRemoveElement, RemovesXWhereTheUpwardScanMeetsIt) {
     const RemoveElementCase& c = GetParam();
     Pool pool;
     core::Vector vector;
-    pool.fill(vector, c.before);
+    fill(pool, vector, c.before);
 
     vector.removeElement(pool['X']);
 
@@ -287,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VectorRemoveElement, ::testing::ValuesIn(kRemove
 TEST(Vector, RemoveElementOfNullChangesNothing) {
     Pool pool;
     core::Vector vector;
-    pool.fill(vector, "AB");
+    fill(pool, vector, "AB");
     vector.removeElement(nullptr);
     EXPECT_EQ(contents(vector), "AB");
 }
@@ -296,7 +233,7 @@ TEST(Vector, RemoveAllReleasesEveryElementOnceAndKeepsTheCapacity) {
     Pool pool;
     core::Vector vector;
     // A twice: each stored copy is its own reference.
-    pool.fill(vector, "ABCDEFGHIJA");
+    fill(pool, vector, "ABCDEFGHIJA");
     pool.drop('B');
     ASSERT_EQ(vector.capacity(), 20);
 
@@ -312,7 +249,7 @@ TEST(Vector, RemoveAllReleasesEveryElementOnceAndKeepsTheCapacity) {
         EXPECT_EQ(pool.counts(name).destroyed, 0) << name;
     }
 
-    pool.fill(vector, "C");
+    fill(pool, vector, "C");
     EXPECT_EQ(contents(vector), "C");
 }
 
@@ -337,7 +274,7 @@ TEST(Vector, ContainsComparesIdentityNotText) {
 TEST(Vector, DestructorDropsItsReferences) {
     Pool pool;
     auto* vector = new core::Vector;
-    pool.fill(*vector, "ABA");
+    fill(pool, *vector, "ABA");
     pool.drop('B');
 
     delete vector;
