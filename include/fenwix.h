@@ -121,8 +121,9 @@ public:
     bool isAscending();
     // The entry at index (0 is the best); index < size().
     TopListItem& operator[](unsigned int index);
-    // False, with the list unchanged, when the list is missing or its shape cannot be read;
-    // also false (with what could be read kept) when an entry is incomplete.
+    // False when the list is missing or its size cannot be read (the entries stay as they were;
+    // an order that could be read is taken), and when an entry is incomplete (what could be
+    // read is kept). A stored size below 0 or above 65536 counts as unreadable.
     bool readFromRegistry();
     void writeToRegistry();
 

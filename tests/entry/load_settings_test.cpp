@@ -1,0 +1,394 @@
+// Reading the settings from SOFTWARE\Orvak and rebuilding the game and ad catalogues after them.
+#include "ads/AdRecord.h"
+#include "core/String.h"
+#include "entry/Catalogues.h"
+#include "entry/SharedState.h"
+#include "tests/support/TempRegistry.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fenwix_test {
+namespace {
+
+namespace fx = orvak::fenwix;
+using platform::REG_DWORD;
+
+const std::string kOrvak = "SOFTWARE\\Orvak";
+const std::string kGames = kOrvak + "\\games";
+const std::string kAds = kOrvak + "\\ads";
+
+struct Setting {
+    const char* name;
+    std::string* text;
+    int* number;
+    // The text form of the default.
+    const char* byDefault;
+};
+
+// Every setting, in the order the store is read.
+const Setting kSettings[] = {
+    {"addir", &fx::adDir, nullptr, ""},
+    {"updatehost", &fx::updateHost, nullptr, ""},
+    {"updateport", nullptr, &fx::updatePort, "80"},
+    {"adminseconds", nullptr, &fx::adMinSeconds, "3"},
+    {"addownloadseconds", nullptr, &fx::adDownloadSeconds, "10"},
+    {"adwidth", nullptr, &fx::adWidth, "560"},
+    {"adheight", nullptr, &fx::adHeight, "345"},
+    {"adinterval", nullptr, &fx::adInterval, "5"},
+    {"refid", nullptr, &fx::refId, "0"},
+    {"updateservlet", &fx::updateServlet, nullptr, ""},
+    {"updateurl", &fx::updateUrl, nullptr, ""},
+    {"debugurl", &fx::debugUrl, nullptr, ""},
+};
+
+void PrintTo(const Setting& s, std::ostream* out) {
+    *out << s.name;
+}
+
+// Every setting by value name, numbers in decimal.
+std::map<std::string, std::string> currentSettings() {
+    std::map<std::string, std::string> current;
+    for (const Setting& s : kSettings) {
+        current[s.name] = s.text != nullptr ? *s.text : std::to_string(*s.number);
+    }
+    return current;
+}
+
+std::map<std::string, std::string> defaultSettings() {
+    std::map<std::string, std::string> defaults;
+    for (const Setting& s : kSettings) {
+        defaults[s.name] = s.byDefault;
+    }
+    return defaults;
+}
+
+// The keys of a catalogue, sorted.
+std::vector<std::string> keysOf(core::Hashtable& table) {
+    std::vector<std::string> keys;
+    core::Enumeration* walk = table.keys();
+    while (walk->hasMoreElements()) {
+        auto* key = static_cast<core::String*>(walk->nextElement());
+        keys.emplace_back(key->c_str());
+        core::releaseAndDelete(key);
+    }
+    delete walk;
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// A catalogue entry with a reference of its own; released when it goes.
+template <typename T>
+class Entry {
+public:
+    Entry(core::Hashtable& table, const char* key)
+        : object_(static_cast<T*>(table.get(core::String(key)))) {}
+    ~Entry() { core::releaseAndDelete(object_); }
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+
+    T* get() const { return object_; }
+    T* operator->() const { return object_; }
+
+private:
+    T* object_;
+};
+
+// The settings and catalogues are process globals: each test starts from the state the library
+// has when it is loaded, whatever the test before it read.
+class LoadSettingsTest : public TempRegistry {
+protected:
+    void SetUp() override {
+        TempRegistry::SetUp();
+        resetGlobals();
+    }
+
+    void TearDown() override {
+        resetGlobals();
+        TempRegistry::TearDown();
+    }
+
+    static void resetGlobals() {
+        for (const Setting& s : kSettings) {
+            if (s.text != nullptr) {
+                *s.text = s.byDefault;
+            } else {
+                *s.number = std::stoi(s.byDefault);
+            }
+        }
+        fx::gameRecords().clear();
+        fx::adRecords().clear();
+    }
+
+    // Settings after a load of a key that has no "refid".
+    static std::map<std::string, std::string> defaultsWithKey() {
+        auto expected = defaultSettings();
+        expected["refid"] = std::to_string(fx::REFID_UNSET);
+        return expected;
+    }
+
+    static void storeGame(const std::string& name, const std::string& version) {
+        const std::string path = kGames + "\\" + name;
+        setDword(path, "gamesetid", 1);
+        setDword(path, "skinnedgameid", 2);
+        setText(path, "version", version);
+        setDword(path, "checkdays", 7);
+        setDword(path, "lastcheckdate", 1600000000);
+        setText(path, "installdir", "/opt/" + name);
+    }
+
+    static void storeAd(const std::string& name, const std::string& gameIds) {
+        setText(kAds + "\\" + name, "filenameurl", "http://ads.example/" + name + ".zip");
+        setText(kAds + "\\" + name, "gameids", gameIds);
+    }
+};
+
+TEST_F(LoadSettingsTest, StoreWithoutTheKeyChangesNothing) {
+    fx::loadSettings();
+    EXPECT_EQ(defaultSettings(), currentSettings());
+    EXPECT_EQ(0, fx::gameRecords().size());
+    EXPECT_EQ(0, fx::adRecords().size());
+
+    // Earlier values stay too: refId is not marked unset without the key.
+    fx::updatePort = 1234;
+    fx::adDir = "/earlier";
+    fx::refId = 77;
+    createKey("SOFTWARE\\Other");
+    fx::loadSettings();
+    auto expected = defaultSettings();
+    expected["updateport"] = "1234";
+    expected["addir"] = "/earlier";
+    expected["refid"] = "77";
+    EXPECT_EQ(expected, currentSettings());
+}
+
+TEST_F(LoadSettingsTest, EmptyKeyMarksOnlyTheReferralIdUnset) {
+    createKey(kOrvak);
+    fx::loadSettings();
+    EXPECT_EQ(defaultsWithKey(), currentSettings());
+}
+
+class LoadOneSetting : public LoadSettingsTest, public ::testing::WithParamInterface<Setting> {};
+
+TEST_P(LoadOneSetting, IsReadWithItsType) {
+    const Setting& s = GetParam();
+    const std::string stored = s.text != nullptr ? std::string("value of ") + s.name : "4242";
+    if (s.text != nullptr) {
+        setText(kOrvak, s.name, stored);
+    } else {
+        setDword(kOrvak, s.name, 4242);
+    }
+    fx::loadSettings();
+    auto expected = defaultsWithKey();
+    expected[s.name] = stored;
+    EXPECT_EQ(expected, currentSettings());
+}
+
+TEST_P(LoadOneSetting, OfAnotherTypeIsIgnored) {
+    const Setting& s = GetParam();
+    if (s.text != nullptr) {
+        *s.text = "earlier";
+        setDword(kOrvak, s.name, 1);
+    } else {
+        *s.number = 31;
+        setText(kOrvak, s.name, "4242");
+    }
+    fx::loadSettings();
+    auto expected = defaultsWithKey();
+    expected[s.name] = s.text != nullptr ? "earlier" : "31";
+    EXPECT_EQ(expected, currentSettings());
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, LoadOneSetting, ::testing::ValuesIn(kSettings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoadSettingsTest, EverySettingAtOnce) {
+    const std::map<std::string, std::string> stored = {
+        {"addir", "/var/games/orvak/ads"},
+        {"updatehost", "update.example"},
+        {"updateport", "8080"},
+        {"adminseconds", "30"},
+        {"addownloadseconds", "20"},
+        {"adwidth", "800"},
+        {"adheight", "600"},
+        {"adinterval", "0"},
+        {"refid", "-7"},
+        {"updateservlet", "/servlet/update"},
+        {"updateurl", "http://www.example/update"},
+        {"debugurl", "http://www.example/debug"},
+    };
+    for (const Setting& s : kSettings) {
+        if (s.text != nullptr) {
+            setText(kOrvak, s.name, stored.at(s.name));
+        } else {
+            setDword(kOrvak, s.name, std::stoi(stored.at(s.name)));
+        }
+    }
+    fx::loadSettings();
+    EXPECT_EQ(stored, currentSettings());
+}
+
+// Each value is taken from its own data only, though all share one buffer as long as the
+// longest value.
+TEST_F(LoadSettingsTest, ValuesAreTakenFromTheirOwnBytes) {
+    setText(kOrvak, "addir", "/var/games/orvak/ads");
+    setText(kOrvak, "updatehost", "h", false);
+    setRaw(kOrvak, "updateport", REG_DWORD, std::string("\x90\x1F\x00\x00", 4));
+    // Read just before the short width, so the buffer's next two bytes are not zero.
+    setDword(kOrvak, "addownloadseconds", -1);
+    setRaw(kOrvak, "adwidth", REG_DWORD, std::string("\x20\x03", 2));
+    // The longest value, without its NUL: the buffer ends where it does.
+    setText(kOrvak, "debugurl", "http://debug.example/report/form", false);
+    fx::loadSettings();
+    EXPECT_EQ("/var/games/orvak/ads", fx::adDir);
+    EXPECT_EQ("h", fx::updateHost);
+    EXPECT_EQ(8080, fx::updatePort);
+    EXPECT_EQ(-1, fx::adDownloadSeconds);
+    EXPECT_EQ(800, fx::adWidth);
+    EXPECT_EQ("http://debug.example/report/form", fx::debugUrl);
+}
+
+TEST_F(LoadSettingsTest, PortWrittenAsTextKeepsItsDefault) {
+    setText(kOrvak, "updateport", "8080");
+    fx::loadSettings();
+    EXPECT_EQ(80, fx::updatePort);
+}
+
+TEST_F(LoadSettingsTest, ReferralIdRules) {
+    setText(kOrvak, "updatehost", "h");
+    fx::loadSettings();
+    EXPECT_EQ(fx::REFID_UNSET, fx::refId) << "key without refid";
+
+    setText(kOrvak, "refid", "5");
+    fx::refId = 0;
+    fx::loadSettings();
+    EXPECT_EQ(0, fx::refId) << "refid as text, first load";
+    fx::refId = 77;
+    fx::loadSettings();
+    EXPECT_EQ(77, fx::refId) << "refid as text keeps an earlier value";
+
+    setDword(kOrvak, "refid", 0);
+    fx::loadSettings();
+    EXPECT_EQ(0, fx::refId);
+    setDword(kOrvak, "refid", 123456);
+    fx::loadSettings();
+    EXPECT_EQ(123456, fx::refId);
+}
+
+TEST_F(LoadSettingsTest, GamesAreLoadedUnderTheirSubkeyNames) {
+    storeGame("12", "1.2.0");
+    storeGame("0012", "9.9.9");
+    storeGame("abc", "1.0.0");
+    storeGame("0", "1.0.0");
+    storeGame("-5", "1.0.0");
+    // Read as game 42, whose own subkey is missing.
+    storeGame("0042", "1.0.0");
+    storeGame("7", "7.0.0");
+    deleteValue(kGames + "\\7", "lastcheckdate");
+    fx::loadSettings();
+
+    EXPECT_EQ((std::vector<std::string>{"0012", "12", "7"}), keysOf(fx::gameRecords()));
+    for (const char* name : {"12", "0012"}) {
+        SCOPED_TRACE(name);
+        Entry<fx::GameRecordHolder> holder(fx::gameRecords(), name);
+        ASSERT_NE(nullptr, holder.get());
+        // Both are game 12, read from the key that names it.
+        EXPECT_EQ(12, holder->record->getGameID());
+        EXPECT_EQ("1.2.0", holder->record->getVersion());
+        EXPECT_EQ("/opt/12", holder->record->getInstallDir());
+    }
+    Entry<fx::GameRecordHolder> seven(fx::gameRecords(), "7");
+    ASSERT_NE(nullptr, seven.get());
+    EXPECT_EQ("7.0.0", seven->record->getVersion());
+}
+
+TEST_F(LoadSettingsTest, IncompleteGameRecordIsLeftOut) {
+    storeGame("12", "1.2.0");
+    storeGame("13", "1.3.0");
+    deleteValue(kGames + "\\13", "version");
+    storeGame("14", "1.4.0");
+    setDword(kGames + "\\14", "installdir", 3);
+    fx::loadSettings();
+    EXPECT_EQ(std::vector<std::string>{"12"}, keysOf(fx::gameRecords()));
+}
+
+TEST_F(LoadSettingsTest, ReloadingGivesFreshRecordsUnderTheSameKeys) {
+    storeGame("12", "1.0.0");
+    storeGame("13", "1.0.0");
+    storeAd("3", "12");
+    fx::loadSettings();
+    Entry<fx::GameRecordHolder> first(fx::gameRecords(), "12");
+    Entry<fx::AdRecord> firstAd(fx::adRecords(), "3");
+    ASSERT_NE(nullptr, first.get());
+    ASSERT_NE(nullptr, firstAd.get());
+
+    setText(kGames + "\\12", "version", "2.0.0");
+    setText(kAds + "\\3", "gameids", "13");
+    fx::loadSettings();
+    EXPECT_EQ((std::vector<std::string>{"12", "13"}), keysOf(fx::gameRecords()));
+    EXPECT_EQ(std::vector<std::string>{"3"}, keysOf(fx::adRecords()));
+
+    Entry<fx::GameRecordHolder> second(fx::gameRecords(), "12");
+    Entry<fx::AdRecord> secondAd(fx::adRecords(), "3");
+    ASSERT_NE(nullptr, second.get());
+    ASSERT_NE(nullptr, secondAd.get());
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ("2.0.0", second->record->getVersion());
+    EXPECT_EQ("1.0.0", first->record->getVersion());
+    EXPECT_NE(firstAd.get(), secondAd.get());
+    EXPECT_EQ("13", secondAd->getGameIDs());
+}
+
+TEST_F(LoadSettingsTest, AdsAreLoadedUnderTheirSubkeyNames) {
+    storeAd("3", "12 13");
+    storeAd("7", "14");
+    storeAd("0007", "15");
+    storeAd("abc", "16");
+    storeAd("0", "17");
+    storeAd("-5", "18");
+    setText(kAds + "\\9", "filenameurl", "http://ads.example/9.zip");
+    fx::loadSettings();
+
+    EXPECT_EQ((std::vector<std::string>{"0007", "3", "7"}), keysOf(fx::adRecords()));
+    Entry<fx::AdRecord> three(fx::adRecords(), "3");
+    ASSERT_NE(nullptr, three.get());
+    EXPECT_EQ(3, three->getID());
+    EXPECT_EQ("http://ads.example/3.zip", three->getFilenameURL());
+    EXPECT_EQ("12 13", three->getGameIDs());
+    Entry<fx::AdRecord> padded(fx::adRecords(), "0007");
+    ASSERT_NE(nullptr, padded.get());
+    EXPECT_EQ(7, padded->getID());
+    EXPECT_EQ("14", padded->getGameIDs());
+}
+
+TEST_F(LoadSettingsTest, EntriesGoneFromTheStoreStay) {
+    storeGame("12", "1.0.0");
+    storeAd("3", "12");
+    storeAd("4", "12");
+    fx::loadSettings();
+    Entry<fx::AdRecord> before(fx::adRecords(), "4");
+
+    deleteTree(kAds + "\\4");
+    fx::loadSettings();
+    EXPECT_EQ((std::vector<std::string>{"3", "4"}), keysOf(fx::adRecords()));
+    Entry<fx::AdRecord> after(fx::adRecords(), "4");
+    EXPECT_EQ(before.get(), after.get());
+
+    // Without the games and ads keys both tables stay as they are.
+    deleteTree(kGames);
+    deleteTree(kAds);
+    fx::loadSettings();
+    EXPECT_EQ(std::vector<std::string>{"12"}, keysOf(fx::gameRecords()));
+    EXPECT_EQ((std::vector<std::string>{"3", "4"}), keysOf(fx::adRecords()));
+
+    // Nor without the settings key.
+    deleteTree(kOrvak);
+    fx::loadSettings();
+    EXPECT_EQ(std::vector<std::string>{"12"}, keysOf(fx::gameRecords()));
+    EXPECT_EQ((std::vector<std::string>{"3", "4"}), keysOf(fx::adRecords()));
+}
+
+}  // namespace
+}  // namespace fenwix_test
