@@ -1,11 +1,8 @@
 #include "entry/SharedState.h"
 
 #include "entry/Catalogues.h"
+#include "platform/EarlyInit.h"
 #include "platform/RegistryValues.h"
-
-// Initialised before the load-time entry, which has the default priority, whatever the order
-// in which the linker placed the files.
-#define FENWIX_EARLY __attribute__((init_priority(1000)))
 
 namespace orvak {
 namespace fenwix {

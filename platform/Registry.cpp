@@ -1,6 +1,7 @@
 // The Win32-shaped calls: argument checks, handles and key paths, then the store.
 #include "platform/Registry.h"
 
+#include "platform/EarlyInit.h"
 #include "platform/RegistryStore.h"
 
 #include <pwd.h>
@@ -31,7 +32,7 @@ namespace platform {
 namespace {
 
 // Only the root's address matters: calls on it use the store selected at that moment.
-HKEY__ rootSentinel(nullptr, platform::KeyRef(), true);
+HKEY__ rootSentinel FENWIX_EARLY(nullptr, platform::KeyRef(), true);
 
 constexpr std::size_t kMaxKeyNameLength = 255;
 constexpr std::size_t kMaxValueNameLength = 16383;
@@ -43,7 +44,7 @@ std::shared_ptr<RegistryStore> selectedStore;
 // Open handles. A call works on a shared copy, so a handle closed by another thread meanwhile
 // stays valid until that call returns, and a closed or made-up handle is refused.
 std::mutex handlesMutex;
-std::unordered_map<HKEY, std::shared_ptr<HKEY__>> openHandles;
+std::unordered_map<HKEY, std::shared_ptr<HKEY__>> openHandles FENWIX_EARLY;
 
 struct Target {
     std::shared_ptr<HKEY__> handle;  // null for the root
@@ -53,7 +54,7 @@ struct Target {
 };
 
 // Never changed: the calls that change a handle's key refuse the root.
-KeyRef rootKey;
+KeyRef rootKey FENWIX_EARLY;
 
 // Whether the handle's key still exists is asked by the operation itself, in the same query.
 LONG resolve(HKEY key, Target* target) {
