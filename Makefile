@@ -5,8 +5,11 @@ BUILD_DIR := build
 ASAN_DIR := build-asan
 JOBS := $(shell nproc)
 
-DEBIAN_PACKAGES := cmake make g++ pkg-config libace-dev googletest libgtest-dev libgmock-dev \
-	libbenchmark-dev libsqlite3-dev
+# Build: compiler, ACE, SQLite, minizip, Xlib. Tests and benchmarks: GoogleTest, Google Benchmark,
+# and the real programs the tests talk to (nginx, zip, curl, libcurl as a benchmark peer).
+DEBIAN_PACKAGES := cmake make g++ pkg-config libace-dev libsqlite3-dev zlib1g-dev libminizip-dev \
+	libx11-dev googletest libgtest-dev libgmock-dev libbenchmark-dev nginx-light zip unzip curl \
+	libcurl4-openssl-dev
 
 .PHONY: all deps build test bench check-asan format clean
 

@@ -1,4 +1,5 @@
 #include "fenwix.h"
+#include "ads/AdDisplay.h"
 #include "entry/ReferralId.h"
 #include "entry/SharedState.h"
 
@@ -43,6 +44,10 @@ void Fenwix::init(int gameId, HINSTANCE gameInstance, void* gameLogo, char** str
 
 GameRegistryInfo* Fenwix::getGameRegistryInfo() {
     return record;
+}
+
+void Fenwix::showAd() {
+    showAdPage(record->getGameID(), static_cast<int>(std::time(nullptr)) - startTime);
 }
 
 }  // namespace fenwix

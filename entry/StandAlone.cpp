@@ -1,3 +1,4 @@
+#include "ads/AdDisplay.h"
 #include "entry/ReferralId.h"
 #include "entry/SharedState.h"
 #include "fenwix.h"
@@ -35,4 +36,13 @@ void Fenwix_StandAlone_Init(unsigned int gameId, const char* caption, const char
 bool Fenwix_StandAlone_UpdateCheckNeeded() {
     orvak::fenwix::GameRegistryInfo record(static_cast<int>(orvak::fenwix::standaloneGameId));
     return record.needToCheckForUpdates();
+}
+
+void Fenwix_StandAlone_ShowAd() {
+    using namespace orvak::fenwix;
+    if (adSuppressed) {
+        return;
+    }
+    showAdPage(static_cast<int>(standaloneGameId),
+               static_cast<int>(std::time(nullptr) - standaloneStartTime));
 }

@@ -174,6 +174,9 @@ public:
     void init(int gameId, HINSTANCE instance, void* logo, char** strings, bool updateCheckOnly);
     // The game's record, owned by the service object; null before init.
     virtual GameRegistryInfo* getGameRegistryInfo();
+    // Now and then (about one call in "adinterval", once the game has run "adminseconds" since
+    // init) shows an ad that advertises no game installed here, in a small browser window.
+    void showAd();
 
 private:
     Fenwix(const Fenwix&);
@@ -234,5 +237,14 @@ FENWIX_API void Fenwix_StandAlone_Init(unsigned int gameId, const char* caption,
 // Whether an update check is due for the game; stores the time of asking, so a second call
 // right away says false (unless the interval is 0 days and a second has passed).
 FENWIX_API bool Fenwix_StandAlone_UpdateCheckNeeded();
+// Asks the update service whether a newer version of the game exists, on the calling thread and
+// without a time-out, and brings the machine's ads in step with what the service announces.
+// Result 3 when the check failed.
+FENWIX_API orvak::morliq::UpdateInformation Fenwix_StandAlone_CheckUpdate();
+// Opens the game's update page in a browser window; from then on Fenwix_StandAlone_ShowAd shows
+// nothing in this process.
+FENWIX_API void Fenwix_StandAlone_ShowUpdatePage();
+// May show an ad page (see Fenwix::showAd); nothing after the update page or an error report.
+FENWIX_API void Fenwix_StandAlone_ShowAd();
 
 #endif

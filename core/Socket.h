@@ -1,0 +1,152 @@
+// A TCP client connection and its two byte streams, on ACE's socket layer.
+//
+// A Socket resolves its host and connects while it is constructed (blocking, no time-out) and
+// throws IOException when it cannot. Its input stream reads exact byte counts, big-endian
+// numbers and text lines, and throws EOFException when the data ends early; its output stream
+// sends straight to the connection and never reports a send error (nor raises SIGPIPE).
+//
+// All four classes are Objects shared by reference count. The streams use the socket's
+// connection without owning it: they must not be used after the socket is gone. A socket and
+// its streams belong to one thread at a time. Closing the connection is close()'s job; the
+// destructor closes a connection that is still open, so none is ever leaked.
+#ifndef FENWIX_CORE_SOCKET_H
+#define FENWIX_CORE_SOCKET_H
+
+#include "core/Exception.h"
+#include "core/Object.h"
+#include "core/String.h"
+
+#include <cstdint>
+
+class ACE_INET_Addr;
+class ACE_SOCK_Connector;
+class ACE_SOCK_Stream;
+class ACE_Time_Value;
+
+namespace core {
+
+class SocketInputStream : public Object {
+public:
+    // Takes ownership of timeout (null: reads wait without limit).
+    SocketInputStream(ACE_SOCK_Stream* stream, ACE_Time_Value* timeout);
+    SocketInputStream(const SocketInputStream&) = delete;
+    SocketInputStream& operator=(const SocketInputStream&) = delete;
+    ~SocketInputStream() override;
+
+    // Detaches from the connection, which stays open; every later read throws EOFException.
+    virtual void close();
+    // Exactly 1, 4 or 8 bytes, the first most significant; EOFException when fewer arrive.
+    virtual int readByte();
+    virtual int readInt();
+    virtual std::int64_t readLong();
+    // Up to LF, CR LF, or a CR that swallows the byte after it; the line end is not part of
+    // the result. A last line without a line end is returned whole. EOFException when not even
+    // one byte arrives.
+    virtual String readLine();
+    virtual void readFully(char* buffer, int n);
+    // Up to n bytes, waiting at most the time-out: their number, -1 once the peer has closed,
+    // InterruptedIOException(0) when the time-out expired.
+    virtual int read(char* buffer, int offset, int n);
+    virtual int available();
+    // Replaces the time-out (null: none) and takes ownership of it.
+    virtual void setTimeout(ACE_Time_Value* timeout);
+
+private:
+    // The stream, or EOFException when detached.
+    ACE_SOCK_Stream& attached();
+    void receiveExactly(char* buffer, std::size_t n);
+
+    ACE_Time_Value* timeout_;
+    ACE_SOCK_Stream* stream_;
+};
+
+class SocketOutputStream : public Object {
+public:
+    explicit SocketOutputStream(ACE_SOCK_Stream* stream);
+    SocketOutputStream(const SocketOutputStream&) = delete;
+    SocketOutputStream& operator=(const SocketOutputStream&) = delete;
+    ~SocketOutputStream() override;
+
+    // Detaches from the connection, which stays open; every later write sends nothing.
+    virtual void close();
+    // Nothing is buffered.
+    virtual void flush();
+    // Every other write sends through this one, so an override sees every byte.
+    virtual void write(const char* buffer, int n);
+    virtual void write(const String& s);
+    virtual void writeByte(int v);
+    virtual void writeBoolean(bool b);
+    virtual void writeShort(int v);
+    virtual void writeInt(int v);
+    virtual void writeLong(std::int64_t v);
+    virtual void writeDouble(double v);
+
+private:
+    ACE_SOCK_Stream* stream_;
+};
+
+class HostAddress : public Object {
+public:
+    // Takes a reference on name.
+    explicit HostAddress(String* name);
+    HostAddress(const HostAddress&) = delete;
+    HostAddress& operator=(const HostAddress&) = delete;
+    ~HostAddress() override;
+
+    // With a reference added for the caller.
+    virtual String* getHostName();
+
+private:
+    String* name_;
+};
+
+class Socket : public Object {
+public:
+    // Resolves host (a name or a dotted address) and connects. Throws
+    // IOException("Invalid host/port combination") when no address can be formed and
+    // IOException("Unable to connect") when the connection fails.
+    Socket(String host, int port);
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    ~Socket() override;
+
+    virtual void close();
+    // With a reference added for the caller.
+    virtual SocketInputStream* getInputStream();
+    virtual SocketOutputStream* getOutputStream();
+    virtual HostAddress* getHostAddress();
+    virtual void reserved1();
+    virtual void reserved2();
+    // Options that are only stored and returned; they do not change the connection.
+    virtual void setOption1(bool value);
+    virtual int getOption2();
+    virtual void setOption2(int value);
+    virtual int getOption3();
+    virtual void setOption3(int value);
+    virtual void setOption4(bool flag, int value);
+    virtual void setOption5(bool value);
+    // The receive time-out of read() in milliseconds; 0 or less: none.
+    virtual int getSoTimeout();
+    virtual void setSoTimeout(int ms);
+
+private:
+    ACE_SOCK_Connector* connector_ = nullptr;
+    ACE_SOCK_Stream* stream_ = nullptr;
+    ACE_INET_Addr* address_ = nullptr;
+    String host_;
+    int port_;
+    SocketInputStream* input_ = nullptr;
+    SocketOutputStream* output_ = nullptr;
+    HostAddress* hostAddress_ = nullptr;
+    bool option1_ = false;
+    int option2_ = 0;
+    int option3_ = 0;
+    bool option4Flag_ = true;
+    int option4Value_ = 10;
+    int soTimeout_ = 0;
+    bool option5_ = false;
+};
+
+}  // namespace core
+
+#endif

@@ -1,0 +1,116 @@
+#include "net/Http.h"
+
+#include "net/Exchange.h"
+
+namespace net {
+namespace {
+
+const char* const kScheme = "http://";
+const char* const kHexDigits = "0123456789ABCDEF";
+
+}  // namespace
+
+bool urlSplit(const core::String& url, Url* parts) {
+    if (!url.toLowerCase().startsWith(kScheme)) {
+        return false;
+    }
+    core::String rest = url.substring(7);
+    parts->port = 80;
+    parts->host = core::String();
+    const std::int32_t colon = rest.indexOf(":");
+    if (colon >= 0) {
+        parts->host = rest.substring(0, colon);
+        rest = rest.substring(colon + 1);
+        const std::int32_t slash = rest.indexOf("/");
+        if (slash >= 0) {
+            parts->port = core::String::parseInt(rest.substring(0, slash));
+            rest = rest.substring(slash);
+        } else {
+            // "http://host:8080": the rest is the port.
+            parts->port = core::String::parseInt(rest);
+            rest = "/";
+        }
+    } else {
+        const std::int32_t slash = rest.indexOf("/");
+        if (slash >= 0) {
+            parts->host = rest.substring(0, slash);
+            rest = rest.substring(slash);
+        } else {
+            // "http://host": the rest is the host.
+            parts->host = rest;
+            rest = "/";
+        }
+    }
+    parts->path = rest;
+    return true;
+}
+
+std::string urlEncode(std::string text) {
+    std::string encoded;
+    for (const char* p = text.c_str(); *p != '\0'; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+            encoded += static_cast<char>(c);
+        } else if (c == ' ') {
+            encoded += '+';
+        } else {
+            encoded += '%';
+            encoded += kHexDigits[c >> 4];
+            encoded += kHexDigits[c & 0xF];
+        }
+    }
+    return encoded;
+}
+
+core::String getRequest(const core::String& target, const core::String& host) {
+    core::String request("GET ");
+    return request.append(target)
+        .append(" HTTP/1.1\r\nconnection: close\r\nhost: ")
+        .append(host)
+        .append("\r\n\r\n");
+}
+
+void readResponseHead(core::SocketInputStream& in, ResponseHead* head) {
+    head->statusLine = in.readLine();
+    for (core::String line = head->statusLine; line.length() != 0;) {
+        line = in.readLine();
+        if (line.toLowerCase().startsWith("content-length:")) {
+            head->contentLength = core::String::parseInt(line.substring(15));
+        }
+    }
+}
+
+bool postForm(std::string data, std::string url) {
+    Url parts;
+    if (!urlSplit(url.c_str(), &parts)) {
+        return false;
+    }
+    const std::string encoded = urlEncode(data);
+    Exchange exchange;
+    if (!exchange.connect(parts)) {
+        return false;
+    }
+    core::String request("POST ");
+    request.append(parts.path)
+        .append(" HTTP/1.1\r\nconnection: close\r\nhost: ")
+        .append(parts.host)
+        .append(
+            "\r\nContent-Type: application/x-www-form-urlencoded\r\nCache-Control: no-cache\r\n"
+            "User-Agent: Orvak HTTPProtocol\r\nContent-Length: ")
+        .append(static_cast<int>(encoded.size() + 5))
+        .append("\r\n\r\ndata=")
+        .append(encoded.c_str());
+    exchange.send(request);
+    ResponseHead head;
+    try {
+        readResponseHead(exchange.input(), &head);
+        if (head.contentLength > 0) {
+            exchange.readBody(head.contentLength);
+        }
+    } catch (const core::EOFException&) {
+        // The end of the data ends the reading; the status line, if it came, decides.
+    }
+    return head.statusLine.toUpperCase().endsWith("200 OK");
+}
+
+}  // namespace net

@@ -1,0 +1,51 @@
+// The pieces every HTTP exchange of the library shares: hand-built HTTP/1.1 requests over a
+// core::Socket, one connection per exchange, "connection: close", a body read only as the
+// Content-Length bytes a response announces. No redirects, no chunked bodies, no time-outs, no
+// retries.
+#ifndef FENWIX_NET_HTTP_H
+#define FENWIX_NET_HTTP_H
+
+#include "core/Socket.h"
+#include "core/String.h"
+
+#include <string>
+
+namespace net {
+
+struct Url {
+    core::String host;
+    int port = 80;
+    // From the first slash after the host or port to the end, query included.
+    core::String path;
+};
+
+// Splits an "http://" URL (the scheme in any case). False for any other scheme. The first colon
+// after the scheme separates the port. A URL without a path ("http://host",
+// "http://host:8080") gets the path "/".
+bool urlSplit(const core::String& url, Url* parts);
+
+// The form encoding: letters stay, a space becomes "+", every other byte "%XX" (upper-case
+// hexadecimal). The text ends at its first NUL.
+std::string urlEncode(std::string text);
+
+// "GET <target> HTTP/1.1", "connection: close" and "host: <host>", each ended by CR LF, then the
+// empty line.
+core::String getRequest(const core::String& target, const core::String& host);
+
+struct ResponseHead {
+    core::String statusLine;
+    // 0 when the head announces none; the last Content-Length line wins.
+    int contentLength = 0;
+};
+
+// Reads the status line and the header lines up to the first empty one. Throws EOFException
+// when the connection ends first; what was read so far is in head.
+void readResponseHead(core::SocketInputStream& in, ResponseHead* head);
+
+// Posts one form field, data, to url. True when the connection was made and the status line
+// ends with "200 OK" (in any case). Never throws.
+bool postForm(std::string data, std::string url);
+
+}  // namespace net
+
+#endif

@@ -1,0 +1,174 @@
+#include "platform/Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+struct FindState {
+    DIR* dir;
+    std::string folder;
+};
+
+namespace {
+
+bool nextEntry(FindState* search, WIN32_FIND_DATAA* found) {
+    while (const dirent* entry = ::readdir(search->dir)) {
+        const std::size_t length = std::strlen(entry->d_name);
+        if (length >= sizeof found->cFileName) {
+            continue;
+        }
+        struct stat st;
+        const std::string path = search->folder + "/" + entry->d_name;
+        const bool folder = ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        found->dwFileAttributes = folder ? kFileAttributeDirectory : kFileAttributeNormal;
+        std::memcpy(found->cFileName, entry->d_name, length + 1);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string nativePath(const std::string& path) {
+    std::string native = path;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    return native;
+}
+
+HANDLE CreateFileA(const char* path, DWORD access, DWORD, void*, DWORD disposition, DWORD, HANDLE) {
+    const std::string native = nativePath(path);
+    int fd = -1;
+    if ((access & kGenericWrite) != 0 && disposition == kCreateAlways) {
+        do {
+            fd =
+                ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        } while (fd < 0 && errno == EINTR);
+    } else if ((access & kGenericRead) != 0 && disposition == kOpenExisting) {
+        fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st;
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    return fd >= 0 ? fd : kInvalidHandle;
+}
+
+bool WriteFile(HANDLE file, const void* data, DWORD n, DWORD* written, void*) {
+    const char* next = static_cast<const char*>(data);
+    DWORD done = 0;
+    while (done < n) {
+        const ssize_t w = ::write(static_cast<int>(file), next + done, n - done);
+        if (w < 0 && errno == EINTR) {
+            continue;
+        }
+        if (w <= 0) {
+            break;
+        }
+        done += static_cast<DWORD>(w);
+    }
+    if (written != nullptr) {
+        *written = done;
+    }
+    return done == n;
+}
+
+bool CloseHandle(HANDLE file) {
+    return ::close(static_cast<int>(file)) == 0;
+}
+
+bool DeleteFileA(const char* path) {
+    return ::unlink(nativePath(path).c_str()) == 0;
+}
+
+bool CreateDirectoryA(const char* path, void*) {
+    return ::mkdir(nativePath(path).c_str(), 0755) == 0;
+}
+
+bool RemoveDirectoryA(const char* path) {
+    return ::rmdir(nativePath(path).c_str()) == 0;
+}
+
+int OpenFile(const char* path, OFSTRUCT*, DWORD) {
+    struct stat st;
+    return ::stat(nativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode) ? 0 : kHFileError;
+}
+
+HFIND FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* found) {
+    std::string folder = nativePath(pattern);
+    const auto slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : folder.substr(0, slash);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return nullptr;
+    }
+    auto* search = new FindState{dir, folder};
+    if (!nextEntry(search, found)) {
+        FindClose(search);
+        return nullptr;
+    }
+    return search;
+}
+
+bool FindNextFileA(HFIND search, WIN32_FIND_DATAA* found) {
+    return nextEntry(search, found);
+}
+
+bool FindClose(HFIND search) {
+    ::closedir(search->dir);
+    delete search;
+    return true;
+}
+
+bool canOpenForReading(const std::string& path) {
+    const HANDLE file =
+        CreateFileA(path.c_str(), kGenericRead, 0, nullptr, kOpenExisting, kFileAttributeNormal, 0);
+    if (file == kInvalidHandle) {
+        return false;
+    }
+    CloseHandle(file);
+    return true;
+}
+
+bool crossesLink(const std::string& folder, const std::string& name) {
+    std::string path = nativePath(folder);
+    const std::string relative = nativePath(name);
+    std::size_t start = 0;
+    while (start < relative.size()) {
+        const std::size_t end = std::min(relative.find('/', start), relative.size());
+        path += "/" + relative.substr(start, end - start);
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0) {
+            return false;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string userCacheFolder() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache != nullptr && cache[0] == '/') {
+        return cache;
+    }
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') {
+        const passwd* user = ::getpwuid(::getuid());
+        home = user != nullptr ? user->pw_dir : "/tmp";
+    }
+    return std::string(home) + "/.cache";
+}
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+// Files and folders with the meaning of the Win32 calls the library is written against.
+//
+// Paths are built with backslashes, as on Windows; every call here turns each backslash into a
+// slash (nativePath), in this one place, so "/var/games/orvak/ads" + "\7\index.html" names
+// /var/games/orvak/ads/7/index.html.
+//
+// Writing never follows a symbolic link in the last component of the path (such a file cannot
+// be created), so that a link planted in a folder of downloaded files cannot redirect a write.
+#ifndef FENWIX_PLATFORM_FILES_H
+#define FENWIX_PLATFORM_FILES_H
+
+#include "platform/Registry.h"
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// The Win32 constants of the same meaning; their own names are macros of ACE's on this system.
+using HANDLE = std::intptr_t;
+constexpr HANDLE kInvalidHandle = -1;
+
+constexpr DWORD kGenericRead = 0x80000000;
+constexpr DWORD kGenericWrite = 0x40000000;
+constexpr DWORD kCreateAlways = 2;
+constexpr DWORD kOpenExisting = 3;
+constexpr DWORD kFileAttributeDirectory = 0x10;
+constexpr DWORD kFileAttributeNormal = 0x80;
+constexpr DWORD kOfExist = 0x4000;
+constexpr int kHFileError = -1;
+
+std::string nativePath(const std::string& path);
+
+// kGenericRead with kOpenExisting opens an existing file (not a folder) for reading;
+// kGenericWrite with kCreateAlways creates or truncates one. kInvalidHandle on failure.
+// Sharing, security and template arguments are accepted and not used.
+HANDLE CreateFileA(const char* path, DWORD access, DWORD share, void* security, DWORD disposition,
+                   DWORD flags, HANDLE templateFile);
+// Writes all n bytes (retrying short writes); false on an error.
+bool WriteFile(HANDLE file, const void* data, DWORD n, DWORD* written, void* overlapped);
+bool CloseHandle(HANDLE file);
+bool DeleteFileA(const char* path);
+bool CreateDirectoryA(const char* path, void* security);
+// Only an empty folder.
+bool RemoveDirectoryA(const char* path);
+
+struct OFSTRUCT {};
+// With kOfExist: kHFileError unless path exists as a file (a folder is not a file).
+int OpenFile(const char* path, OFSTRUCT* info, DWORD style);
+
+struct WIN32_FIND_DATAA {
+    DWORD dwFileAttributes;
+    char cFileName[260];
+};
+struct FindState;
+using HFIND = FindState*;
+// pattern is a folder followed by "\*.*" (every entry, "." and ".." included). A symbolic link
+// is reported as a file, whatever it points to. Null when the folder cannot be read.
+HFIND FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* found);
+bool FindNextFileA(HFIND search, WIN32_FIND_DATAA* found);
+bool FindClose(HFIND search);
+
+// Whether path is a file that can be opened for reading (it is closed again at once).
+bool canOpenForReading(const std::string& path);
+
+// Whether some existing component of folder\name after folder is a symbolic link.
+bool crossesLink(const std::string& folder, const std::string& name);
+
+// The user's cache folder ($XDG_CACHE_HOME, or ~/.cache).
+std::string userCacheFolder();
+
+}  // namespace platform
+
+#endif
