@@ -129,6 +129,17 @@ bool FindClose(HFIND search) {
     return true;
 }
 
+bool writeWholeFile(const std::string& path, const char* bytes, DWORD n) {
+    const HANDLE file = CreateFileA(path.c_str(), kGenericWrite, 0, nullptr, kCreateAlways,
+                                    kFileAttributeNormal, 0);
+    if (file == kInvalidHandle) {
+        return false;
+    }
+    const bool written = WriteFile(file, bytes, n, nullptr, nullptr);
+    CloseHandle(file);
+    return written;
+}
+
 bool canOpenForReading(const std::string& path) {
     const HANDLE file =
         CreateFileA(path.c_str(), kGenericRead, 0, nullptr, kOpenExisting, kFileAttributeNormal, 0);

@@ -60,6 +60,10 @@ HFIND FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* found);
 bool FindNextFileA(HFIND search, WIN32_FIND_DATAA* found);
 bool FindClose(HFIND search);
 
+// Creates (or replaces) the file path and writes the n bytes in one write; false when either
+// fails.
+bool writeWholeFile(const std::string& path, const char* bytes, DWORD n);
+
 // Whether path is a file that can be opened for reading (it is closed again at once).
 bool canOpenForReading(const std::string& path);
 

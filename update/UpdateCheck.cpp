@@ -16,24 +16,25 @@ int countOf(const core::String& line) {
     return core::String::parseInt(line);
 }
 
-// Reads the answer after the head into version, text and ads; false when the marker is wrong.
-// Throws EOFException when the answer ends early.
-bool readAnswer(core::SocketInputStream& in, core::String* version, core::String* text,
-                bool* update, core::Vector* ads) {
+}  // namespace
+
+bool readUpdateAnswer(core::SocketInputStream& in, UpdateAnswer* answer, core::Vector* ads) {
+    net::ResponseHead head;
+    net::readResponseHead(in, &head);
     if (!in.readLine().equals(kMarker)) {
         return false;
     }
-    *update = in.readLine().equalsIgnoreCase("true");
-    *version = in.readLine();
-    if (*update) {
+    answer->update = in.readLine().equalsIgnoreCase("true");
+    answer->latestVersion = in.readLine();
+    if (answer->update) {
         const int lines = countOf(in.readLine());
         if (lines > 0) {
-            *text = core::String();
+            answer->text = core::String();
             for (int i = 0; i < lines; ++i) {
                 if (i > 0) {
-                    text->append('\n');
+                    answer->text.append('\n');
                 }
-                text->append(in.readLine());
+                answer->text.append(in.readLine());
             }
         }
     }
@@ -53,17 +54,13 @@ bool readAnswer(core::SocketInputStream& in, core::String* version, core::String
     return true;
 }
 
-}  // namespace
-
 void requestUpdateInfo(std::string host, int port, std::string servlet, int gameID, int gameSetID,
                        std::string version, UpdateInformation* out) {
     fenwix::GameRegistryInfo record(gameID);
     record.readFromRegistry();
     auto* ads = new core::Vector;
     out->init(0, "", "");
-    core::String latest;
-    core::String text(" ");
-    bool update = false;
+    UpdateAnswer answer;
     bool failed = true;
     {
         net::Exchange exchange;
@@ -81,9 +78,7 @@ void requestUpdateInfo(std::string host, int port, std::string servlet, int game
                 .append("&pid=1");
             exchange.send(net::getRequest(target, host.c_str()));
             try {
-                net::ResponseHead head;
-                net::readResponseHead(exchange.input(), &head);
-                failed = !readAnswer(exchange.input(), &latest, &text, &update, ads);
+                failed = !readUpdateAnswer(exchange.input(), &answer, ads);
             } catch (...) {
                 // The answer ended early or could not be read: the check failed.
                 failed = true;
@@ -94,7 +89,10 @@ void requestUpdateInfo(std::string host, int port, std::string servlet, int game
         fenwix::synchronizeAds(ads);
     }
     core::releaseAndDelete(ads);
-    out->init(failed ? 3 : update ? 1 : 0, latest.c_str(), text.c_str());
+    out->init(failed          ? 3
+              : answer.update ? 1
+                              : 0,
+              answer.latestVersion.c_str(), answer.text.c_str());
 }
 
 }  // namespace morliq

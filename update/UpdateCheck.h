@@ -3,6 +3,9 @@
 #ifndef FENWIX_UPDATE_UPDATE_CHECK_H
 #define FENWIX_UPDATE_UPDATE_CHECK_H
 
+#include "core/Socket.h"
+#include "core/String.h"
+#include "core/Vector.h"
 #include "fenwix.h"
 
 #include <string>
@@ -14,6 +17,20 @@ namespace morliq {
 // skinned id from gameID's stored record) and stores the outcome in out: 1 an update, 0 none, 3
 // the check failed. After a complete answer the announced ads are synchronised on this thread
 // before it returns. Never throws.
+// What an update answer says.
+struct UpdateAnswer {
+    core::String latestVersion;
+    // The description lines joined with LF; a single space when there are none.
+    core::String text{" "};
+    bool update = false;
+};
+
+// Reads an answer from its status line on: the head, the marker, the flag, the version, the
+// description and the announced ads, which are appended to ads as AdRecords (those with an id
+// above 0). False when the marker is not "CheckDownloadableUpdate"; EOFException when the answer
+// ends early (answer then holds what was read).
+bool readUpdateAnswer(core::SocketInputStream& in, UpdateAnswer* answer, core::Vector* ads);
+
 void requestUpdateInfo(std::string host, int port, std::string servlet, int gameID, int gameSetID,
                        std::string version, UpdateInformation* out);
 
