@@ -202,14 +202,14 @@ String* HostAddress::getHostName() {
 
 Socket::Socket(String host, int port) : host_(host), port_(port) {
     address_ = new ACE_INET_Addr;
+    // An IPv4 address: the connection is made in the PF_INET family.
     if (address_->set(static_cast<u_short>(port), host_.c_str(), 1, AF_INET) != 0) {
         delete address_;
         throw IOException(String("Invalid host/port combination"));
     }
     connector_ = new ACE_SOCK_Connector;
     stream_ = new ACE_SOCK_Stream;
-    if (connector_->connect(*stream_, *address_, nullptr, ACE_Addr::sap_any, 0, 0, 0, PF_INET) !=
-        0) {
+    if (connector_->connect(*stream_, *address_) != 0) {
         delete connector_;
         delete stream_;
         delete address_;
