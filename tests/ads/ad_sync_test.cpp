@@ -1,0 +1,149 @@
+// Bringing the ads on disk, in the store and in the catalogue in step with an announcement.
+#include "ads/AdSync.h"
+#include "tests/ads/ad_test_support.h"
+#include "tests/support/ScriptedServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace fenwix_test {
+namespace {
+
+using orvak::fenwix::adRecords;
+using orvak::fenwix::synchronizeAds;
+using Tree = std::vector<std::string>;
+
+std::string address(const ScriptedServer& server, const std::string& path) {
+    return "http://127.0.0.1:" + std::to_string(server.port()) + path;
+}
+
+Reply archiveReply(const std::string& archive) {
+    return Reply::bytes("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(archive.size()) +
+                        "\r\n\r\n" + archive);
+}
+
+// An answer that is no archive, so the download fails.
+const std::string kNotFound = "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found";
+
+class AdSyncTest : public AdFolderTest {
+protected:
+    static std::string adKey(int id) { return kAdsKey + "\\" + std::to_string(id); }
+};
+
+TEST_F(AdSyncTest, WithdrawnAdGoesKnownAdStaysNewAdComes) {
+    storePresentAd(2, "http://old.example/2.zip", "5");
+    storePresentAd(3, "http://old.example/3.zip", "6");
+    const Counted<orvak::fenwix::AdRecord> two = catalogued("2");
+    ScriptedServer server({archiveReply(zipBytes({{"index.html", "ad 1"}}))});
+
+    synchronizeAds(
+        announcement({{1, address(server, "/1.zip"), "7 8"}, {2, address(server, "/2.zip"), "9"}})
+            .get());
+
+    EXPECT_EQ((std::vector<std::string>{"1", "2"}), subkeys(kAdsKey));
+    EXPECT_EQ((std::vector<std::string>{"1", "2"}), catalogueKeys());
+    EXPECT_EQ((Tree{"ads/", "ads/1/", "ads/1/index.html", "ads/2/", "ads/2/img/",
+                    "ads/2/img/logo.gif", "ads/2/index.html"}),
+              treeOf(sandbox_));
+
+    // The known ad keeps what it had, although the server now says otherwise.
+    EXPECT_EQ(two.get(), catalogued("2").get());
+    EXPECT_EQ("http://old.example/2.zip", two->getFilenameURL());
+    EXPECT_EQ("5", two->getGameIDs());
+    EXPECT_EQ(textValue("http://old.example/2.zip"), value(adKey(2), "filenameurl"));
+    EXPECT_EQ(textValue("5"), value(adKey(2), "gameids"));
+
+    const Counted<orvak::fenwix::AdRecord> one = catalogued("1");
+    ASSERT_NE(nullptr, one);
+    EXPECT_EQ(1, one->getID());
+    EXPECT_EQ(address(server, "/1.zip"), one->getFilenameURL());
+    EXPECT_EQ("7 8", one->getGameIDs());
+    EXPECT_EQ(textValue(address(server, "/1.zip")), value(adKey(1), "filenameurl"));
+    EXPECT_EQ(textValue("7 8"), value(adKey(1), "gameids"));
+    EXPECT_EQ("ad 1", readFile(adFolder(1) + "/index.html"));
+
+    ASSERT_EQ(1u, server.seen().size());
+    EXPECT_EQ(0u, server.requests()[0].find("GET /1.zip HTTP/1.1\r\n"));
+}
+
+TEST_F(AdSyncTest, NoAnnouncementChangesNothing) {
+    storePresentAd(2, "http://old.example/2.zip", "5");
+    storePresentAd(3, "http://old.example/3.zip", "6");
+    const Tree files = treeOf(sandbox_);
+
+    synchronizeAds(nullptr);
+    synchronizeAds(announcement({}).get());
+
+    EXPECT_EQ((std::vector<std::string>{"2", "3"}), subkeys(kAdsKey));
+    EXPECT_EQ((std::vector<std::string>{"2", "3"}), catalogueKeys());
+    EXPECT_EQ(files, treeOf(sandbox_));
+}
+
+TEST_F(AdSyncTest, EveryWithdrawnAdIsRemovedThoughTheCatalogueIsRebuiltMeanwhile) {
+    for (int id = 1; id <= 20; ++id) {
+        storePresentAd(id, "http://old.example/" + std::to_string(id) + ".zip", "1");
+    }
+    // Ads have come and gone before, as over earlier synchronisations: so many removals have
+    // piled up that removing these 20 rebuilds the table halfway through the walk.
+    core::Hashtable& table = adRecords();
+    while (table.map().deletions() + 10 < table.map().threshold()) {
+        table.put("1000", newAd(1000, "").get());
+        table.remove("1000");
+    }
+    ASSERT_GT(table.map().deletions() + 20, table.map().threshold());
+
+    // An ad that cannot be fetched keeps the announcement from being empty.
+    synchronizeAds(announcement({{99, "https://ads.example/99.zip", "1"}}).get());
+    EXPECT_EQ(0, table.size());
+    EXPECT_TRUE(subkeys(kAdsKey).empty());
+    EXPECT_EQ(Tree{"ads/"}, treeOf(sandbox_));
+}
+
+// ---- The download budget ----
+
+struct Budget {
+    const char* label;
+    int seconds;
+    // The first attempt's answer comes slowly enough to end in a later second.
+    bool slowFirst;
+    std::size_t tried;
+};
+
+void PrintTo(const Budget& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class AdSyncBudget : public AdSyncTest, public ::testing::WithParamInterface<Budget> {};
+
+TEST_P(AdSyncBudget, TriesAtLeastOneAdAndStopsOnceSpent) {
+    const Budget& c = GetParam();
+    orvak::fenwix::adDownloadSeconds = c.seconds;
+    const Reply first = c.slowFirst ? Reply::bytes(kNotFound).slowly(std::chrono::milliseconds(25))
+                                    : Reply::bytes(kNotFound);
+    ScriptedServer server({first, Reply::bytes(kNotFound), Reply::bytes(kNotFound)});
+
+    synchronizeAds(announcement({{1, address(server, "/1.zip"), "1"},
+                                 {2, address(server, "/2.zip"), "1"},
+                                 {3, address(server, "/3.zip"), "1"}})
+                       .get());
+
+    EXPECT_EQ(c.tried, server.seen().size());
+    // Failed attempts leave no trace but the ad's folder.
+    EXPECT_EQ(0, adRecords().size());
+    EXPECT_TRUE(subkeys(kAdsKey).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seconds, AdSyncBudget,
+    ::testing::Values(Budget{"ZeroAndTheFirstAttemptEndsInALaterSecond", 0, true, 1},
+                      Budget{"NegativeStillTriesOne", -1, false, 1},
+                      Budget{"EnoughForAll", 30, false, 3}),
+    [](const ::testing::TestParamInfo<Budget>& info) { return info.param.label; });
+
+}  // namespace
+}  // namespace fenwix_test

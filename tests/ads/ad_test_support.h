@@ -1,0 +1,309 @@
+// What the ad tests share: zip archives written byte by byte (for names and sizes the zip tool
+// cannot make) or made by the real zip tool, and a fixture that gives each test its own store, a
+// sandbox folder holding the ad folder, an empty ad catalogue and the settings as they were.
+#ifndef FENWIX_TESTS_ADS_AD_TEST_SUPPORT_H
+#define FENWIX_TESTS_ADS_AD_TEST_SUPPORT_H
+
+#include "ads/AdRecord.h"
+#include "core/Hashtable.h"
+#include "core/Object.h"
+#include "core/String.h"
+#include "core/Vector.h"
+#include "entry/Catalogues.h"
+#include "entry/SharedState.h"
+#include "tests/support/TempRegistry.h"
+
+#include <zlib.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fenwix_test {
+
+// ---- Archives written byte by byte ----
+
+constexpr std::uint64_t kActualSize = ~std::uint64_t{0};
+
+// One entry of a hand-made archive, stored uncompressed.
+struct ZipEntry {
+    std::string name;
+    std::string data;
+    // The uncompressed size the archive declares: by default the size of data. From 0xFFFFFFFF
+    // on, the entry is written in the zip64 form.
+    std::uint64_t declaredSize = kActualSize;
+};
+
+inline std::uint32_t crc32Of(const std::string& data) {
+    return static_cast<std::uint32_t>(
+        crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+}
+
+inline void putLittleEndian(std::string& out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out += static_cast<char>(value >> (8 * i) & 0xFF);
+    }
+}
+
+// A zip archive of the entries in this order, each with its local header, then the central
+// directory and its end record.
+inline std::string zipBytes(const std::vector<ZipEntry>& entries) {
+    std::string archive;
+    std::string directory;
+    for (const ZipEntry& entry : entries) {
+        const std::uint64_t size =
+            entry.declaredSize == kActualSize ? entry.data.size() : entry.declaredSize;
+        const bool zip64 = size >= 0xFFFFFFFFu;
+        std::string extra;
+        if (zip64) {
+            putLittleEndian(extra, 0x0001, 2);
+            putLittleEndian(extra, 16, 2);
+            putLittleEndian(extra, size, 8);
+            putLittleEndian(extra, entry.data.size(), 8);
+        }
+        // From "version needed" to the extra field's length: the same in both headers.
+        std::string common;
+        putLittleEndian(common, zip64 ? 45 : 20, 2);
+        putLittleEndian(common, 0, 2);     // flags
+        putLittleEndian(common, 0, 2);     // stored
+        putLittleEndian(common, 0, 2);     // time
+        putLittleEndian(common, 0x21, 2);  // 1 January 1980
+        putLittleEndian(common, crc32Of(entry.data), 4);
+        putLittleEndian(common, zip64 ? 0xFFFFFFFFu : entry.data.size(), 4);
+        putLittleEndian(common, zip64 ? 0xFFFFFFFFu : size, 4);
+        putLittleEndian(common, entry.name.size(), 2);
+        putLittleEndian(common, extra.size(), 2);
+
+        const std::uint64_t offset = archive.size();
+        putLittleEndian(archive, 0x04034b50, 4);
+        archive += common + entry.name + extra + entry.data;
+
+        putLittleEndian(directory, 0x02014b50, 4);
+        putLittleEndian(directory, 20, 2);  // made by
+        directory += common;
+        putLittleEndian(directory, 0, 2);  // comment length
+        putLittleEndian(directory, 0, 2);  // disk
+        putLittleEndian(directory, 0, 2);  // internal attributes
+        putLittleEndian(directory, 0, 4);  // external attributes
+        putLittleEndian(directory, offset, 4);
+        directory += entry.name + extra;
+    }
+    const std::uint64_t directoryOffset = archive.size();
+    archive += directory;
+    putLittleEndian(archive, 0x06054b50, 4);
+    putLittleEndian(archive, 0, 2);
+    putLittleEndian(archive, 0, 2);
+    putLittleEndian(archive, entries.size(), 2);
+    putLittleEndian(archive, entries.size(), 2);
+    putLittleEndian(archive, directory.size(), 4);
+    putLittleEndian(archive, directoryOffset, 4);
+    putLittleEndian(archive, 0, 2);
+    return archive;
+}
+
+// ---- Files ----
+
+inline void writeFile(const std::string& path, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.flush()) << path;
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Whether anything is at path, a dangling link included.
+inline bool exists(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::symlink_status(path, ignored).type() !=
+           std::filesystem::file_type::not_found;
+}
+
+// Everything below folder, relative to it and sorted: folders end with "/", links with "@"
+// (links are not followed).
+inline std::vector<std::string> treeOf(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        std::string name = entry.path().lexically_relative(folder).string();
+        if (entry.is_symlink()) {
+            name += "@";
+        } else if (entry.is_directory()) {
+            name += "/";
+        }
+        found.push_back(name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Runs the real zip tool in folder with these arguments; its exit status (0 on success).
+inline int runZip(const std::string& folder, const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = {"zip", "-q"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int error = posix_spawnp(&pid, "zip", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        return -1;
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+// ---- Counted objects ----
+
+struct ReleaseObject {
+    void operator()(core::Object* object) const { core::releaseAndDelete(object); }
+};
+template <class T>
+using Counted = std::unique_ptr<T, ReleaseObject>;
+
+inline Counted<orvak::fenwix::AdRecord> newAd(int id, const std::string& url,
+                                              const std::string& gameIds = "1 2") {
+    Counted<orvak::fenwix::AdRecord> ad(new orvak::fenwix::AdRecord(id));
+    ad->setFilenameURL(url);
+    ad->setGameIDs(gameIds);
+    return ad;
+}
+
+// What the update check hands to the synchronisation.
+struct Announced {
+    int id;
+    std::string url;
+    std::string gameIds;
+};
+
+inline Counted<core::Vector> announcement(std::initializer_list<Announced> ads) {
+    Counted<core::Vector> list(new core::Vector);
+    for (const Announced& ad : ads) {
+        list->add(newAd(ad.id, ad.url, ad.gameIds).get());
+    }
+    return list;
+}
+
+// The catalogue's record under key, or null; the table keeps its own reference.
+inline Counted<orvak::fenwix::AdRecord> catalogued(const std::string& key) {
+    return Counted<orvak::fenwix::AdRecord>(
+        static_cast<orvak::fenwix::AdRecord*>(orvak::fenwix::adRecords().get(key.c_str())));
+}
+
+// The catalogue's keys, sorted as text.
+inline std::vector<std::string> catalogueKeys() {
+    std::vector<std::string> keys;
+    core::Enumeration* walk = orvak::fenwix::adRecords().keys();
+    while (walk->hasMoreElements()) {
+        const Counted<core::String> key(static_cast<core::String*>(walk->nextElement()));
+        keys.emplace_back(key->c_str());
+    }
+    delete walk;
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// ---- The fixture ----
+
+const std::string kAdsKey = "SOFTWARE\\Orvak\\ads";
+
+// A store of its own, a sandbox folder with adDir = <sandbox>/ads in it, an empty catalogue;
+// afterwards the catalogue is emptied and every setting a test may change is put back.
+class AdFolderTest : public TempRegistry {
+protected:
+    void SetUp() override {
+        TempRegistry::SetUp();
+        saved_ = Settings::now();
+        sandbox_ = dir_ + "/sandbox";
+        std::filesystem::create_directories(sandbox_ + "/ads");
+        orvak::fenwix::adDir = sandbox_ + "/ads";
+        orvak::fenwix::adRecords().clear();
+    }
+
+    void TearDown() override {
+        orvak::fenwix::adRecords().clear();
+        saved_.restore();
+        TempRegistry::TearDown();
+    }
+
+    static std::string adFolder(int id) { return orvak::fenwix::adDir + "/" + std::to_string(id); }
+
+    // Ad id as the catalogue holds a present ad: its key, its folder with a page, its entry.
+    static void storePresentAd(int id, const std::string& url, const std::string& gameIds) {
+        const Counted<orvak::fenwix::AdRecord> ad = newAd(id, url, gameIds);
+        ad->writeToRegistry();
+        writeFile(adFolder(id) + "/index.html", "ad " + std::to_string(id));
+        writeFile(adFolder(id) + "/img/logo.gif", "GIF89a");
+        orvak::fenwix::adRecords().put(std::to_string(id).c_str(), ad.get());
+    }
+
+    std::string sandbox_;
+
+private:
+    struct Settings {
+        std::string dir, host, servlet, caption, text;
+        int port, downloadSeconds, referral;
+        std::uint32_t game;
+        std::time_t started;
+
+        static Settings now() {
+            using namespace orvak::fenwix;
+            return {adDir,
+                    updateHost,
+                    updateServlet,
+                    errorPromptCaption,
+                    errorPromptText,
+                    updatePort,
+                    adDownloadSeconds,
+                    refId,
+                    standaloneGameId,
+                    standaloneStartTime};
+        }
+        void restore() const {
+            using namespace orvak::fenwix;
+            adDir = dir;
+            updateHost = host;
+            updateServlet = servlet;
+            errorPromptCaption = caption;
+            errorPromptText = text;
+            updatePort = port;
+            adDownloadSeconds = downloadSeconds;
+            refId = referral;
+            standaloneGameId = game;
+            standaloneStartTime = started;
+        }
+    };
+
+    Settings saved_;
+};
+
+}  // namespace fenwix_test
+
+#endif

@@ -1,0 +1,287 @@
+#include "tests/support/NginxServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+namespace fenwix_test {
+namespace {
+
+const char* const kNginx = "/usr/sbin/nginx";
+// A port taken between choosing and binding it is chosen again; nginx itself retries a bind for
+// about 2.5 s before it gives up.
+constexpr int kPortAttempts = 5;
+constexpr auto kStartLimit = std::chrono::seconds(20);
+constexpr auto kStopLimit = std::chrono::seconds(5);
+constexpr auto kPoll = std::chrono::milliseconds(10);
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A loopback port nothing listens on right now.
+int freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        throw std::system_error(errno, std::generic_category(), "socket for a free port");
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!bound) {
+        throw std::system_error(error, std::generic_category(), "free port");
+    }
+    return ntohs(address.sin_port);
+}
+
+bool accepts(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return false;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool connected =
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
+// nginx run by root looks up the account named by "user" (by default one that may not exist
+// here) for its files; naming the current account keeps everything with the test's owner.
+std::string userDirective() {
+    if (::geteuid() != 0) {
+        return "";
+    }
+    const passwd* user = ::getpwuid(::geteuid());
+    const group* group = ::getgrgid(::getegid());
+    if (user == nullptr || group == nullptr) {
+        throw std::runtime_error("nginx as root needs names for the current user and group");
+    }
+    return std::string("user ") + user->pw_name + " " + group->gr_name + ";\n";
+}
+
+std::string quoted(const std::string& path) {
+    return "\"" + path + "\"";
+}
+
+}  // namespace
+
+NginxServer::NginxServer() {
+    if (::access(kNginx, X_OK) != 0) {
+        throw std::runtime_error(std::string(kNginx) + " is missing (Debian package nginx-light)");
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/fenwix-nginx-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::system_error(errno, std::generic_category(), "nginx folder");
+    }
+    folder_ = pattern;
+    root_ = folder_ + "/root";
+    std::filesystem::create_directories(root_);
+    std::filesystem::create_directories(folder_ + "/temp");
+    try {
+        for (int attempt = 0; attempt < kPortAttempts; ++attempt) {
+            port_ = freePort();
+            writeConfiguration();
+            spawn();
+            switch (awaitReady()) {
+                case Start::ready:
+                    return;
+                case Start::portTaken:
+                    continue;
+                case Start::failed:
+                    throw std::runtime_error("nginx did not start:\n" + errorLog());
+            }
+        }
+        throw std::runtime_error("nginx found no free port:\n" + errorLog());
+    } catch (...) {
+        stop();
+        std::filesystem::remove_all(folder_);
+        throw;
+    }
+}
+
+NginxServer::~NginxServer() {
+    stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+std::string NginxServer::url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+void NginxServer::put(const std::string& path, const std::string& bytes) const {
+    const std::filesystem::path file = root_ + path;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+        throw std::runtime_error("cannot write " + file.string());
+    }
+}
+
+std::vector<std::string> NginxServer::requests(std::size_t atLeast,
+                                               std::chrono::milliseconds limit) const {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        std::vector<std::string> lines;
+        std::istringstream log(readFile(folder_ + "/access.log"));
+        for (std::string line; std::getline(log, line);) {
+            lines.push_back(line);
+        }
+        if (lines.size() >= atLeast || std::chrono::steady_clock::now() >= deadline) {
+            return lines;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+}
+
+std::string NginxServer::errorLog() const {
+    return readFile(folder_ + "/error.log");
+}
+
+void NginxServer::writeConfiguration() const {
+    const std::string temp = folder_ + "/temp/";
+    std::ofstream conf(folder_ + "/nginx.conf", std::ios::trunc);
+    // One process in the foreground, so that the server is exactly the child this object
+    // started and stops with it.
+    conf << "daemon off;\n"
+         << "master_process off;\n"
+         << "worker_processes 1;\n"
+         << userDirective() << "pid " << quoted(folder_ + "/nginx.pid") << ";\n"
+         << "lock_file " << quoted(folder_ + "/nginx.lock") << ";\n"
+         << "error_log " << quoted(folder_ + "/error.log") << " notice;\n"
+         << "events { worker_connections 64; }\n"
+         << "http {\n"
+         << "    log_format requests '$request';\n"
+         << "    access_log " << quoted(folder_ + "/access.log") << " requests;\n"
+         << "    client_body_temp_path " << quoted(temp + "body") << ";\n"
+         << "    proxy_temp_path " << quoted(temp + "proxy") << ";\n"
+         << "    fastcgi_temp_path " << quoted(temp + "fastcgi") << ";\n"
+         << "    uwsgi_temp_path " << quoted(temp + "uwsgi") << ";\n"
+         << "    scgi_temp_path " << quoted(temp + "scgi") << ";\n"
+         << "    types { text/html html; image/gif gif; application/zip zip; }\n"
+         << "    default_type text/plain;\n"
+         << "    server {\n"
+         << "        listen 127.0.0.1:" << port_ << ";\n"
+         << "        server_name localhost;\n"
+         << "        root " << quoted(root_) << ";\n"
+         << "    }\n"
+         << "}\n";
+    if (!conf.flush()) {
+        throw std::runtime_error("cannot write the nginx configuration in " + folder_);
+    }
+}
+
+void NginxServer::spawn() {
+    // Everything the child needs is made before fork: between fork and exec only calls that are
+    // safe in a copy of a process with threads are made.
+    const std::string prefix = folder_ + "/";
+    const std::string conf = folder_ + "/nginx.conf";
+    const std::string errors = folder_ + "/error.log";
+    const std::string output = folder_ + "/output.log";
+    const char* argv[] = {kNginx,       "-p", prefix.c_str(), "-c",
+                          conf.c_str(), "-e", errors.c_str(), nullptr};
+    std::remove((folder_ + "/nginx.pid").c_str());
+    // Each start's log on its own, so that a taken port is told from other failures.
+    std::ofstream(errors, std::ios::trunc).close();
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child < 0) {
+        throw std::system_error(errno, std::generic_category(), "fork for nginx");
+    }
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) {
+            ::_exit(127);
+        }
+        sigset_t none;
+        ::sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) {
+            ::_exit(127);
+        }
+        // The test's own sockets and files stay with the test.
+        if (::close_range(3, ~0U, 0) != 0) {
+            for (int fd = 3; fd < 1024; ++fd) {
+                ::close(fd);
+            }
+        }
+        ::execv(kNginx, const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    pid_ = child;
+}
+
+NginxServer::Start NginxServer::awaitReady() {
+    const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+    const std::string pidFile = folder_ + "/nginx.pid";
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return errorLog().find("Address already in use") != std::string::npos ? Start::portTaken
+                                                                                  : Start::failed;
+        }
+        // nginx writes its pid file only once it has bound its port, so a connection accepted
+        // after that is nginx's, not another program's that took the port first.
+        if (std::atoi(readFile(pidFile).c_str()) == pid_ && accepts(port_)) {
+            return Start::ready;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    return Start::failed;
+}
+
+void NginxServer::stop() {
+    if (pid_ <= 0) {
+        return;
+    }
+    ::kill(pid_, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + kStopLimit;
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    pid_ = -1;
+}
+
+}  // namespace fenwix_test
