@@ -31,10 +31,12 @@ bool readUpdateAnswer(core::SocketInputStream& in, UpdateAnswer* answer, core::V
         if (lines > 0) {
             answer->text = core::String();
             for (int i = 0; i < lines; ++i) {
+                // Read first: an answer that ends here leaves no line end behind.
+                const core::String line = in.readLine();
                 if (i > 0) {
                     answer->text.append('\n');
                 }
-                answer->text.append(in.readLine());
+                answer->text.append(line);
             }
         }
     }
