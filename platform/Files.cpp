@@ -169,17 +169,18 @@ bool crossesLink(const std::string& folder, const std::string& name) {
     return false;
 }
 
-std::string userCacheFolder() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache != nullptr && cache[0] == '/') {
-        return cache;
-    }
+std::string homeFolder() {
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] != '/') {
         const passwd* user = ::getpwuid(::getuid());
         home = user != nullptr ? user->pw_dir : "/tmp";
     }
-    return std::string(home) + "/.cache";
+    return home;
+}
+
+std::string userCacheFolder() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    return cache != nullptr && cache[0] == '/' ? cache : homeFolder() + "/.cache";
 }
 
 }  // namespace platform

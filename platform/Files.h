@@ -70,6 +70,8 @@ bool canOpenForReading(const std::string& path);
 // Whether some existing component of folder\name after folder is a symbolic link.
 bool crossesLink(const std::string& folder, const std::string& name);
 
+// The user's home folder ($HOME, or the password database's).
+std::string homeFolder();
 // The user's cache folder ($XDG_CACHE_HOME, or ~/.cache).
 std::string userCacheFolder();
 

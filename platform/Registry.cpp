@@ -2,9 +2,9 @@
 #include "platform/Registry.h"
 
 #include "platform/EarlyInit.h"
+#include "platform/Files.h"
 #include "platform/RegistryStore.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,15 +160,9 @@ bool canWrite(const std::string& file) {
 
 std::string overlayPath() {
     const char* state = std::getenv("XDG_STATE_HOME");
-    if (state != nullptr && state[0] == '/') {
-        return std::string(state) + "/orvak/registry.db";
-    }
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') {
-        const passwd* user = ::getpwuid(::getuid());
-        home = user != nullptr ? user->pw_dir : "/tmp";
-    }
-    return std::string(home) + "/.local/state/orvak/registry.db";
+    const std::string folder =
+        state != nullptr && state[0] == '/' ? state : homeFolder() + "/.local/state";
+    return folder + "/orvak/registry.db";
 }
 
 }  // namespace
