@@ -9,9 +9,15 @@ JOBS := $(shell nproc)
 # and the real programs the tests talk to (nginx, zip, curl, libcurl as a benchmark peer).
 DEBIAN_PACKAGES := cmake make g++ pkg-config libace-dev libsqlite3-dev zlib1g-dev libminizip-dev \
 	libx11-dev googletest libgtest-dev libgmock-dev libbenchmark-dev nginx-light zip unzip curl \
-	libcurl4-openssl-dev
+	libcurl4-openssl-dev xvfb
 
-.PHONY: all deps build test bench check-asan format clean
+# Fuzzing only (make fuzz): clang and its libFuzzer runtime.
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
+FUZZ_DIR := build-fuzz
+FUZZ_SECONDS := 60
+FUZZ_TARGETS := update_answer response_head archive
+
+.PHONY: all deps build test bench check-asan fuzz format clean
 
 all: build
 
@@ -49,8 +55,29 @@ check-asan: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
+# Each fuzzer runs for FUZZ_SECONDS from the seeds in fuzz/corpus/<target>; what it learns is kept
+# in $(FUZZ_DIR)/corpus, inputs that crash, hang or leak land in $(FUZZ_DIR)/findings.
+fuzz:
+	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(FUZZ_PACKAGES)"
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DFENWIX_FUZZ=ON -DFENWIX_SANITIZE=ON -DFENWIX_BENCH=OFF -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzzer)
+	@failed=""; \
+	for t in $(FUZZ_TARGETS); do \
+	  case $$t in archive) dict="";; *) dict="-dict=fuzz/http.dict";; esac; \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/findings/$$t; \
+	  echo "== $$t: $(FUZZ_SECONDS) s"; \
+	  UBSAN_OPTIONS=print_stacktrace=1 $(FUZZ_DIR)/fuzz/$${t}_fuzzer $$dict \
+	    -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_DIR)/findings/$$t/ $(FUZZ_DIR)/corpus/$$t fuzz/corpus/$$t \
+	    || failed="$$failed $$t"; \
+	done; \
+	if [ -n "$$failed" ]; then \
+	  echo "fuzzing found problems in:$$failed (inputs in $(FUZZ_DIR)/findings)"; exit 1; \
+	fi
+
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

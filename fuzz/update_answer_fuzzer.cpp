@@ -1,0 +1,35 @@
+// Any bytes as the update service's answer: the reader may only stop with EOFException or a
+// false result, never crash, hang, leak or end the process, and every ad it hands over must
+// carry an id above 0.
+#include "ads/AdRecord.h"
+#include "core/Vector.h"
+#include "fed_connection.h"
+#include "update/UpdateCheck.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > fenwix_fuzz::kMaxFedBytes) {
+        return -1;
+    }
+    fenwix_fuzz::FedConnection connection(data, size);
+    orvak::morliq::UpdateAnswer answer;
+    auto* ads = new core::Vector;
+    try {
+        orvak::morliq::readUpdateAnswer(connection.input(), &answer, ads);
+    } catch (const core::EOFException&) {
+        // The answer ended early: what was read so far stays in answer and ads.
+    }
+    for (std::int32_t i = 0; i < ads->size(); ++i) {
+        auto* ad = static_cast<orvak::fenwix::AdRecord*>(ads->elementAt(i));
+        const bool valid = ad != nullptr && ad->getID() > 0;
+        core::releaseAndDelete(ad);
+        if (!valid) {
+            std::abort();
+        }
+    }
+    core::releaseAndDelete(ads);
+    return 0;
+}
