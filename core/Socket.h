@@ -134,17 +134,18 @@ private:
     ACE_SOCK_Stream* stream_ = nullptr;
     ACE_INET_Addr* address_ = nullptr;
     String host_;
-    int port_;
+    [[maybe_unused]] int port_;
     SocketInputStream* input_ = nullptr;
     SocketOutputStream* output_ = nullptr;
     HostAddress* hostAddress_ = nullptr;
-    bool option1_ = false;
+    // Kept as given, read by nothing.
+    [[maybe_unused]] bool option1_ = false;
     int option2_ = 0;
     int option3_ = 0;
-    bool option4Flag_ = true;
-    int option4Value_ = 10;
+    [[maybe_unused]] bool option4Flag_ = true;
+    [[maybe_unused]] int option4Value_ = 10;
     int soTimeout_ = 0;
-    bool option5_ = false;
+    [[maybe_unused]] bool option5_ = false;
 };
 
 }  // namespace core

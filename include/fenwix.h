@@ -219,7 +219,8 @@ public:
     static int compareVersions(std::string a, std::string b);
 
 private:
-    int gameID;
+    // Copied with the object; no operation reads it.
+    [[maybe_unused]] int gameID;
     int updateResult;
     std::string latestVersion;
     std::string updateText;
