@@ -1,6 +1,8 @@
 #include "net/Exchange.h"
 
-#include <new>
+#include <sys/mman.h>
+
+#include <cerrno>
 
 namespace net {
 
@@ -32,13 +34,26 @@ void Exchange::send(const core::String& request) {
     output_->flush();
 }
 
-std::unique_ptr<char[]> Exchange::readBody(int length) {
-    // The length comes from the peer: a buffer that cannot be had fails this exchange, not the
-    // process.
-    std::unique_ptr<char[]> body(new (std::nothrow) char[static_cast<std::size_t>(length)]);
-    if (body != nullptr) {
-        input_->readFully(body.get(), length);
+void BodyRelease::operator()(char* bytes) const {
+    ::munmap(bytes, size);
+}
+
+Body Exchange::readBody(int length) {
+    // The length comes from the peer: memory that cannot be had fails this exchange, not the
+    // process. Large pages, made present in one go, cost a fraction of taking a fault for each
+    // small page while the body arrives.
+    const auto size = static_cast<std::size_t>(length);
+    void* memory =
+        ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+        return Body(nullptr, BodyRelease{0});
     }
+    Body body(static_cast<char*>(memory), BodyRelease{size});
+    ::madvise(memory, size, MADV_HUGEPAGE);
+    if (::madvise(memory, size, MADV_POPULATE_WRITE) != 0 && errno == ENOMEM) {
+        return Body(nullptr, BodyRelease{0});
+    }
+    input_->readFully(body.get(), length);
     return body;
 }
 

@@ -10,6 +10,13 @@
 
 namespace net {
 
+// A body held whole, in memory of its own.
+struct BodyRelease {
+    std::size_t size;
+    void operator()(char* bytes) const;
+};
+using Body = std::unique_ptr<char, BodyRelease>;
+
 class Exchange {
 public:
     Exchange() = default;
@@ -25,7 +32,7 @@ public:
     core::SocketInputStream& input() { return *input_; }
     // Reads a body of length > 0 bytes whole. Null when the buffer cannot be had (nothing is
     // read then); EOFException when the body ends early.
-    std::unique_ptr<char[]> readBody(int length);
+    Body readBody(int length);
 
 private:
     core::Socket* socket_ = nullptr;
