@@ -6,6 +6,7 @@
 #include "entry/SharedState.h"
 #include "fenwix.h"
 #include "tests/ads/browser_stand_in.h"
+#include "tests/support/SharedStateReset.h"
 #include "tests/support/TempRegistry.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ class AdDisplayTest : public TempRegistry {
 protected:
     void SetUp() override {
         TempRegistry::SetUp();
-        resetState();
+        resetSharedState();
         adFolder_ = dir_ + "/ads";
         setText(kOrvak, "addir", adFolder_);
         setDword(kOrvak, "adinterval", 1);
@@ -36,24 +37,8 @@ protected:
     }
 
     void TearDown() override {
-        resetState();
+        resetSharedState();
         TempRegistry::TearDown();
-    }
-
-    // Every setting and the state the entry points keep, as at the start of a process.
-    static void resetState() {
-        fx::adDir.clear();
-        fx::adInterval = 5;
-        fx::adMinSeconds = 3;
-        fx::adWidth = 560;
-        fx::adHeight = 345;
-        fx::refId = 0;
-        fx::updateUrl.clear();
-        fx::adSuppressed = false;
-        fx::standaloneGameId = 0;
-        fx::standaloneStartTime = 0;
-        fx::gameRecords().clear();
-        fx::adRecords().clear();
     }
 
     static void installGame(int id, int gameSet, int skinned = 0) {

@@ -1,6 +1,6 @@
 // What the ad tests share: zip archives written byte by byte (for names and sizes the zip tool
 // cannot make) or made by the real zip tool, and a fixture that gives each test its own store, a
-// sandbox folder holding the ad folder, an empty ad catalogue and the settings as they were.
+// sandbox folder holding the ad folder, empty catalogues and the other settings at their defaults.
 #ifndef FENWIX_TESTS_ADS_AD_TEST_SUPPORT_H
 #define FENWIX_TESTS_ADS_AD_TEST_SUPPORT_H
 
@@ -11,6 +11,8 @@
 #include "core/Vector.h"
 #include "entry/Catalogues.h"
 #include "entry/SharedState.h"
+#include "tests/support/SharedStateReset.h"
+#include "tests/support/TableKeys.h"
 #include "tests/support/TempRegistry.h"
 
 #include <zlib.h>
@@ -21,7 +23,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -219,37 +220,27 @@ inline Counted<orvak::fenwix::AdRecord> catalogued(const std::string& key) {
 
 // The catalogue's keys, sorted as text.
 inline std::vector<std::string> catalogueKeys() {
-    std::vector<std::string> keys;
-    core::Enumeration* walk = orvak::fenwix::adRecords().keys();
-    while (walk->hasMoreElements()) {
-        const Counted<core::String> key(static_cast<core::String*>(walk->nextElement()));
-        keys.emplace_back(key->c_str());
-    }
-    delete walk;
-    std::sort(keys.begin(), keys.end());
-    return keys;
+    return sortedKeys(orvak::fenwix::adRecords());
 }
 
 // ---- The fixture ----
 
 const std::string kAdsKey = "SOFTWARE\\Orvak\\ads";
 
-// A store of its own, a sandbox folder with adDir = <sandbox>/ads in it, an empty catalogue;
-// afterwards the catalogue is emptied and every setting a test may change is put back.
+// A store of its own, a sandbox folder with adDir = <sandbox>/ads in it, the other settings at
+// their defaults and empty catalogues; afterwards all of them are put back to their defaults.
 class AdFolderTest : public TempRegistry {
 protected:
     void SetUp() override {
         TempRegistry::SetUp();
-        saved_ = Settings::now();
+        resetSharedState();
         sandbox_ = dir_ + "/sandbox";
         std::filesystem::create_directories(sandbox_ + "/ads");
         orvak::fenwix::adDir = sandbox_ + "/ads";
-        orvak::fenwix::adRecords().clear();
     }
 
     void TearDown() override {
-        orvak::fenwix::adRecords().clear();
-        saved_.restore();
+        resetSharedState();
         TempRegistry::TearDown();
     }
 
@@ -265,43 +256,6 @@ protected:
     }
 
     std::string sandbox_;
-
-private:
-    struct Settings {
-        std::string dir, host, servlet, caption, text;
-        int port, downloadSeconds, referral;
-        std::uint32_t game;
-        std::time_t started;
-
-        static Settings now() {
-            using namespace orvak::fenwix;
-            return {adDir,
-                    updateHost,
-                    updateServlet,
-                    errorPromptCaption,
-                    errorPromptText,
-                    updatePort,
-                    adDownloadSeconds,
-                    refId,
-                    standaloneGameId,
-                    standaloneStartTime};
-        }
-        void restore() const {
-            using namespace orvak::fenwix;
-            adDir = dir;
-            updateHost = host;
-            updateServlet = servlet;
-            errorPromptCaption = caption;
-            errorPromptText = text;
-            updatePort = port;
-            adDownloadSeconds = downloadSeconds;
-            refId = referral;
-            standaloneGameId = game;
-            standaloneStartTime = started;
-        }
-    };
-
-    Settings saved_;
 };
 
 }  // namespace fenwix_test

@@ -1,5 +1,7 @@
 #include "core/Exception.h"
 
+#include "tests/support/ReferenceCount.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,11 +12,7 @@
 
 namespace {
 
-// The count without changing it: addRef lifts it by one and release hands back the rest.
-std::int32_t countOf(core::Object& object) {
-    object.addRef();
-    return object.release();
-}
+using testsupport::countOf;
 
 // The message is shared by reference count, so the tests may count on it like any holder.
 core::String* messageOf(const core::IOException& e) {

@@ -1,5 +1,7 @@
 #include "core/Object.h"
 
+#include "tests/support/ReferenceCount.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,11 +20,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// The count without changing it: addRef lifts it by one and release hands back the rest.
-std::int32_t countOf(core::Object& object) {
-    object.addRef();
-    return object.release();
-}
+using testsupport::countOf;
 
 // How an output stream writes a pointer: upper-case hex, zero-filled to the pointer's width.
 std::string addressText(const void* p) {

@@ -1,5 +1,7 @@
 #include "core/Thread.h"
 
+#include "tests/support/ReferenceCount.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,11 +18,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// The count without changing it: addRef lifts it by one and release hands back the rest.
-std::int32_t countOf(core::Object& object) {
-    object.addRef();
-    return object.release();
-}
+using testsupport::countOf;
 
 // A one-way latch built on the standard library, so that what is under test never synchronises
 // the test itself.

@@ -3,9 +3,10 @@
 #include "core/String.h"
 #include "entry/Catalogues.h"
 #include "entry/SharedState.h"
+#include "tests/support/SharedStateReset.h"
+#include "tests/support/TableKeys.h"
 #include "tests/support/TempRegistry.h"
 
-#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,20 +66,6 @@ std::map<std::string, std::string> defaultSettings() {
     return defaults;
 }
 
-// The keys of a catalogue, sorted.
-std::vector<std::string> keysOf(core::Hashtable& table) {
-    std::vector<std::string> keys;
-    core::Enumeration* walk = table.keys();
-    while (walk->hasMoreElements()) {
-        auto* key = static_cast<core::String*>(walk->nextElement());
-        keys.emplace_back(key->c_str());
-        core::releaseAndDelete(key);
-    }
-    delete walk;
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
-
 // A catalogue entry with a reference of its own; released when it goes.
 template <typename T>
 class Entry {
@@ -102,24 +89,12 @@ class LoadSettingsTest : public TempRegistry {
 protected:
     void SetUp() override {
         TempRegistry::SetUp();
-        resetGlobals();
+        resetSharedState();
     }
 
     void TearDown() override {
-        resetGlobals();
+        resetSharedState();
         TempRegistry::TearDown();
-    }
-
-    static void resetGlobals() {
-        for (const Setting& s : kSettings) {
-            if (s.text != nullptr) {
-                *s.text = s.byDefault;
-            } else {
-                *s.number = std::stoi(s.byDefault);
-            }
-        }
-        fx::gameRecords().clear();
-        fx::adRecords().clear();
     }
 
     // Settings after a load of a key that has no "refid".
@@ -289,7 +264,7 @@ TEST_F(LoadSettingsTest, GamesAreLoadedUnderTheirSubkeyNames) {
     deleteValue(kGames + "\\7", "lastcheckdate");
     fx::loadSettings();
 
-    EXPECT_EQ((std::vector<std::string>{"0012", "12", "7"}), keysOf(fx::gameRecords()));
+    EXPECT_EQ((std::vector<std::string>{"0012", "12", "7"}), sortedKeys(fx::gameRecords()));
     for (const char* name : {"12", "0012"}) {
         SCOPED_TRACE(name);
         Entry<fx::GameRecordHolder> holder(fx::gameRecords(), name);
@@ -311,7 +286,7 @@ TEST_F(LoadSettingsTest, IncompleteGameRecordIsLeftOut) {
     storeGame("14", "1.4.0");
     setDword(kGames + "\\14", "installdir", 3);
     fx::loadSettings();
-    EXPECT_EQ(std::vector<std::string>{"12"}, keysOf(fx::gameRecords()));
+    EXPECT_EQ(std::vector<std::string>{"12"}, sortedKeys(fx::gameRecords()));
 }
 
 TEST_F(LoadSettingsTest, ReloadingGivesFreshRecordsUnderTheSameKeys) {
@@ -327,8 +302,8 @@ TEST_F(LoadSettingsTest, ReloadingGivesFreshRecordsUnderTheSameKeys) {
     setText(kGames + "\\12", "version", "2.0.0");
     setText(kAds + "\\3", "gameids", "13");
     fx::loadSettings();
-    EXPECT_EQ((std::vector<std::string>{"12", "13"}), keysOf(fx::gameRecords()));
-    EXPECT_EQ(std::vector<std::string>{"3"}, keysOf(fx::adRecords()));
+    EXPECT_EQ((std::vector<std::string>{"12", "13"}), sortedKeys(fx::gameRecords()));
+    EXPECT_EQ(std::vector<std::string>{"3"}, sortedKeys(fx::adRecords()));
 
     Entry<fx::GameRecordHolder> second(fx::gameRecords(), "12");
     Entry<fx::AdRecord> secondAd(fx::adRecords(), "3");
@@ -351,7 +326,7 @@ TEST_F(LoadSettingsTest, AdsAreLoadedUnderTheirSubkeyNames) {
     setText(kAds + "\\9", "filenameurl", "http://ads.example/9.zip");
     fx::loadSettings();
 
-    EXPECT_EQ((std::vector<std::string>{"0007", "3", "7"}), keysOf(fx::adRecords()));
+    EXPECT_EQ((std::vector<std::string>{"0007", "3", "7"}), sortedKeys(fx::adRecords()));
     Entry<fx::AdRecord> three(fx::adRecords(), "3");
     ASSERT_NE(nullptr, three.get());
     EXPECT_EQ(3, three->getID());
@@ -372,7 +347,7 @@ TEST_F(LoadSettingsTest, EntriesGoneFromTheStoreStay) {
 
     deleteTree(kAds + "\\4");
     fx::loadSettings();
-    EXPECT_EQ((std::vector<std::string>{"3", "4"}), keysOf(fx::adRecords()));
+    EXPECT_EQ((std::vector<std::string>{"3", "4"}), sortedKeys(fx::adRecords()));
     Entry<fx::AdRecord> after(fx::adRecords(), "4");
     EXPECT_EQ(before.get(), after.get());
 
@@ -380,14 +355,14 @@ TEST_F(LoadSettingsTest, EntriesGoneFromTheStoreStay) {
     deleteTree(kGames);
     deleteTree(kAds);
     fx::loadSettings();
-    EXPECT_EQ(std::vector<std::string>{"12"}, keysOf(fx::gameRecords()));
-    EXPECT_EQ((std::vector<std::string>{"3", "4"}), keysOf(fx::adRecords()));
+    EXPECT_EQ(std::vector<std::string>{"12"}, sortedKeys(fx::gameRecords()));
+    EXPECT_EQ((std::vector<std::string>{"3", "4"}), sortedKeys(fx::adRecords()));
 
     // Nor without the settings key.
     deleteTree(kOrvak);
     fx::loadSettings();
-    EXPECT_EQ(std::vector<std::string>{"12"}, keysOf(fx::gameRecords()));
-    EXPECT_EQ((std::vector<std::string>{"3", "4"}), keysOf(fx::adRecords()));
+    EXPECT_EQ(std::vector<std::string>{"12"}, sortedKeys(fx::gameRecords()));
+    EXPECT_EQ((std::vector<std::string>{"3", "4"}), sortedKeys(fx::adRecords()));
 }
 
 }  // namespace

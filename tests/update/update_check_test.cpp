@@ -6,6 +6,8 @@
 #include "entry/SharedState.h"
 #include "fenwix.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/SharedStateReset.h"
+#include "tests/support/TableKeys.h"
 #include "tests/support/TempRegistry.h"
 #include "update/UpdateCheck.h"
 
@@ -38,7 +40,7 @@ protected:
     void SetUp() override {
         TempRegistry::SetUp();
         adFolder_ = dir_ + "/ads";
-        resetState();
+        resetSharedState();
         fx::adDir = adFolder_;
         fx::AdRecord* ad = new fx::AdRecord(4);
         ad->setGameIDs("3");
@@ -51,19 +53,8 @@ protected:
     }
 
     void TearDown() override {
-        resetState();
+        resetSharedState();
         TempRegistry::TearDown();
-    }
-
-    static void resetState() {
-        fx::adDir.clear();
-        fx::adDownloadSeconds = 10;
-        fx::updateHost.clear();
-        fx::updatePort = 80;
-        fx::updateServlet.clear();
-        fx::standaloneGameId = 0;
-        fx::gameRecords().clear();
-        fx::adRecords().clear();
     }
 
     void writePage(int id) const {
@@ -79,19 +70,6 @@ protected:
         record.setSkinnedGameID(7);
         record.setVersion("1.0");
         record.writeToRegistry();
-    }
-
-    static std::vector<std::string> catalogueKeys() {
-        std::vector<std::string> keys;
-        core::Enumeration* walk = fx::adRecords().keys();
-        while (walk->hasMoreElements()) {
-            auto* key = static_cast<core::String*>(walk->nextElement());
-            keys.emplace_back(key->c_str());
-            core::releaseAndDelete(key);
-        }
-        delete walk;
-        std::sort(keys.begin(), keys.end());
-        return keys;
     }
 
     std::string adFolder_;
@@ -129,7 +107,7 @@ TEST_P(UpdateAnswers, GiveResultAndAds) {
     std::vector<std::string> stored = subkeys(kAds);
     std::sort(stored.begin(), stored.end());
     EXPECT_EQ(row.ads, stored);
-    EXPECT_EQ(row.ads, catalogueKeys());
+    EXPECT_EQ(row.ads, sortedKeys(fx::adRecords()));
     if (std::find(row.ads.begin(), row.ads.end(), "5") != row.ads.end()) {
         const std::vector<std::pair<std::string, RawValue>> announced = {
             {"filenameurl", textValue(kAd5Url)}, {"gameids", textValue("g1 g2")}};
@@ -377,7 +355,7 @@ TEST_P(UpdateConnection, FailureGivesResultThreeAndLeavesTheAds) {
     EXPECT_EQ("", info.getLatestVersion());
     EXPECT_EQ(" ", info.getUpdateText());
     EXPECT_EQ(std::vector<std::string>{"4"}, subkeys(kAds));
-    EXPECT_EQ(std::vector<std::string>{"4"}, catalogueKeys());
+    EXPECT_EQ(std::vector<std::string>{"4"}, sortedKeys(fx::adRecords()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,6 +5,7 @@
 #include "entry/SharedState.h"
 #include "fenwix.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/SharedStateReset.h"
 #include "tests/support/TempRegistry.h"
 #include "update/UpdateChecker.h"
 
@@ -98,7 +99,7 @@ class UpdateCheckerTest : public TempRegistry {
 protected:
     void SetUp() override {
         TempRegistry::SetUp();
-        resetState();
+        resetSharedState();
         fx::adDir = dir_ + "/ads";
         fx::updateHost = "127.0.0.1";
         fx::updateServlet = "/update";
@@ -106,17 +107,8 @@ protected:
 
     void TearDown() override {
         checker_.stop(true);
-        resetState();
+        resetSharedState();
         TempRegistry::TearDown();
-    }
-
-    static void resetState() {
-        fx::adDir.clear();
-        fx::adDownloadSeconds = 10;
-        fx::updateHost.clear();
-        fx::updatePort = 80;
-        fx::updateServlet.clear();
-        fx::adRecords().clear();
     }
 
     // Starts a check and waits until the server has its connection.
