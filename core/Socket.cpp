@@ -8,6 +8,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -77,21 +78,33 @@ std::int64_t SocketInputStream::readLong() {
 String SocketInputStream::readLine() {
     String line;
     const ACE_HANDLE handle = attached().get_handle();
-    char byte = 0;
-    if (ACE::recv_n(handle, &byte, 1) != 1) {
-        throw EOFException();
-    }
-    for (;;) {
-        if (byte == '\n') {
+    // Looks at what has arrived and takes exactly the bytes of the line and its end: two system
+    // calls a line instead of one a byte, and nothing beyond the line is taken from the
+    // connection.
+    char arrived[4096];
+    for (bool first = true;; first = false) {
+        ssize_t n;
+        do {
+            n = ACE::recv(handle, arrived, sizeof arrived, MSG_PEEK);
+        } while (n < 0 && errno == EINTR);
+        if (n <= 0) {
+            if (first) {
+                throw EOFException();
+            }
             return line;
         }
-        if (byte == '\r') {
-            // Taken to be the LF of a CR LF pair, whatever it is.
-            ACE::recv_n(handle, &byte, 1);
-            return line;
-        }
-        line.append(byte);
-        if (ACE::recv_n(handle, &byte, 1) != 1) {
+        const char* end =
+            std::find_if(arrived, arrived + n, [](char c) { return c == '\n' || c == '\r'; });
+        const std::size_t text = static_cast<std::size_t>(end - arrived);
+        const bool complete = end != arrived + n;
+        ACE::recv_n(handle, arrived, complete ? text + 1 : text);
+        line.append(String(arrived, static_cast<std::uint32_t>(text)));
+        if (complete) {
+            if (*end == '\r') {
+                // Taken to be the LF of a CR LF pair, whatever it is.
+                char dropped;
+                ACE::recv_n(handle, &dropped, 1);
+            }
             return line;
         }
     }

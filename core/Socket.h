@@ -2,7 +2,8 @@
 //
 // A Socket resolves its host and connects while it is constructed (blocking, no time-out) and
 // throws IOException when it cannot. Its input stream reads exact byte counts, big-endian
-// numbers and text lines, and throws EOFException when the data ends early; its output stream
+// numbers and text lines, never taking more from the connection than it returns, and throws
+// EOFException when the data ends early; its output stream
 // sends straight to the connection and never reports a send error (nor raises SIGPIPE).
 //
 // All four classes are Objects shared by reference count. The streams use the socket's
