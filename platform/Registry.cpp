@@ -120,6 +120,18 @@ LONG valueName(const char* name, std::string* out) {
     return out->size() > kMaxValueNameLength ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
 }
 
+// The key and value name that a change of a value works on: a handle opened with a right to
+// write (the root holds no values of its own).
+LONG valueTarget(HKEY key, const char* name, Target* target, std::string* valueKey) {
+    if (const LONG error = valueName(name, valueKey); error != ERROR_SUCCESS) {
+        return error;
+    }
+    if (const LONG error = resolve(key, target); error != ERROR_SUCCESS) {
+        return error;
+    }
+    return target->writeAccess && target->handle != nullptr ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
 HKEY newHandle(const std::shared_ptr<RegistryStore>& store, std::string path, const KeyIds& ids,
                bool writeAccess) {
     auto handle = std::make_shared<HKEY__>(store, KeyRef{std::move(path), ids}, writeAccess);
@@ -376,31 +388,19 @@ LONG RegSetValueExA(HKEY key, const char* name, DWORD, DWORD type, const BYTE* d
     }
     ValueData value{
         type, std::string(reinterpret_cast<const char*>(data), data != nullptr ? dataLength : 0)};
-    std::string valueKey;
-    if (const LONG error = valueName(name, &valueKey); error != ERROR_SUCCESS) {
-        return error;
-    }
     Target target;
-    if (const LONG error = resolve(key, &target); error != ERROR_SUCCESS) {
+    std::string valueKey;
+    if (const LONG error = valueTarget(key, name, &target, &valueKey); error != ERROR_SUCCESS) {
         return error;
-    }
-    if (!target.writeAccess || target.handle == nullptr) {
-        return ERROR_ACCESS_DENIED;
     }
     return target.store->setValue(target.key, valueKey, value);
 }
 
 LONG RegDeleteValueA(HKEY key, const char* name) {
-    std::string valueKey;
-    if (const LONG error = valueName(name, &valueKey); error != ERROR_SUCCESS) {
-        return error;
-    }
     Target target;
-    if (const LONG error = resolve(key, &target); error != ERROR_SUCCESS) {
+    std::string valueKey;
+    if (const LONG error = valueTarget(key, name, &target, &valueKey); error != ERROR_SUCCESS) {
         return error;
-    }
-    if (!target.writeAccess || target.handle == nullptr) {
-        return ERROR_ACCESS_DENIED;
     }
     return target.store->deleteValue(*target.key, valueKey);
 }
