@@ -210,7 +210,12 @@ std::shared_ptr<RegistryStore> currentRegistryStore() {
     return selectedStore;
 }
 
-LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM access, HKEY* result) {
+namespace {
+
+// The part the two openings share: argument checks, the path of subKey below key, and a new
+// handle for the key that find (a lookup or a creation in the store) gives.
+template <typename Find>
+LONG openHandle(HKEY key, const char* subKey, HKEY* result, bool writeAccess, Find find) {
     if (result == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -220,35 +225,32 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM access, HKEY* res
     if (const LONG error = locate(key, subKey, &target, &path); error != ERROR_SUCCESS) {
         return error;
     }
-    const bool wantsWrite = (access & kWriteRights) != 0;
-    if (wantsWrite && !target.store->writable()) {
-        return ERROR_ACCESS_DENIED;
-    }
     KeyIds ids;
-    if (const LONG error = target.store->findKey(*target.key, path, &ids); error != ERROR_SUCCESS) {
+    if (const LONG error = find(target, path, &ids); error != ERROR_SUCCESS) {
         return error;
     }
-    *result = newHandle(target.store, std::move(path), ids, wantsWrite);
+    *result = newHandle(target.store, std::move(path), ids, writeAccess);
     return ERROR_SUCCESS;
 }
 
+}  // namespace
+
+LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM access, HKEY* result) {
+    const bool wantsWrite = (access & kWriteRights) != 0;
+    return openHandle(key, subKey, result, wantsWrite,
+                      [wantsWrite](Target& target, const std::string& path, KeyIds* ids) {
+                          if (wantsWrite && !target.store->writable()) {
+                              return ERROR_ACCESS_DENIED;
+                          }
+                          return target.store->findKey(*target.key, path, ids);
+                      });
+}
+
 LONG RegCreateKeyA(HKEY key, const char* subKey, HKEY* result) {
-    if (result == nullptr) {
-        return ERROR_INVALID_PARAMETER;
-    }
-    *result = nullptr;
-    Target target;
-    std::string path;
-    if (const LONG error = locate(key, subKey, &target, &path); error != ERROR_SUCCESS) {
-        return error;
-    }
-    KeyIds ids;
-    if (const LONG error = target.store->createKey(*target.key, path, &ids);
-        error != ERROR_SUCCESS) {
-        return error;
-    }
-    *result = newHandle(target.store, std::move(path), ids, true);
-    return ERROR_SUCCESS;
+    return openHandle(key, subKey, result, true,
+                      [](Target& target, const std::string& path, KeyIds* ids) {
+                          return target.store->createKey(*target.key, path, ids);
+                      });
 }
 
 LONG RegCloseKey(HKEY key) {
