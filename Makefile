@@ -5,11 +5,13 @@ BUILD_DIR := build
 ASAN_DIR := build-asan
 JOBS := $(shell nproc)
 
-# Build: compiler, ACE, SQLite, minizip, Xlib. Tests and benchmarks: GoogleTest, Google Benchmark,
-# and the real programs the tests talk to (nginx, zip, curl, libcurl as a benchmark peer).
+# Build: compiler, ACE, SQLite, minizip, Xlib, cairo, pango, and the metric-compatible fonts the
+# windows' sizes assume. Tests and benchmarks: GoogleTest, Google Benchmark, and the real programs
+# the tests talk to (nginx, zip, curl, libcurl as a benchmark peer, Xvfb, xdotool, ImageMagick).
 DEBIAN_PACKAGES := cmake make g++ pkg-config libace-dev libsqlite3-dev zlib1g-dev libminizip-dev \
-	libx11-dev googletest libgtest-dev libgmock-dev libbenchmark-dev nginx-light zip unzip curl \
-	libcurl4-openssl-dev xvfb
+	libx11-dev libcairo2-dev libpango1.0-dev fonts-liberation2 googletest libgtest-dev \
+	libgmock-dev libbenchmark-dev nginx-light zip unzip curl libcurl4-openssl-dev xvfb xdotool \
+	imagemagick
 
 # Fuzzing only (make fuzz): clang and its libFuzzer runtime.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev

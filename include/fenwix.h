@@ -177,10 +177,21 @@ public:
     // Now and then (about one call in "adinterval", once the game has run "adminseconds" since
     // init) shows an ad that advertises no game installed here, in a small browser window.
     void showAd();
+    // Writes a report about the game and this machine, asks the player whether to send it
+    // (caption and text: entries 31 and 32 of the string table when the game gave one), and on
+    // Yes posts it to the publisher's report address. Counts every report, sent or not, in the
+    // machine store. Blocks until the player has answered and the report has gone; without a
+    // display the answer is No. customText may be null.
+    void debug(bool systemException, char* customText);
 
 private:
     Fenwix(const Fenwix&);
     Fenwix& operator=(const Fenwix&);
+
+    // Adds 1 to the number valueName under HKEY_LOCAL_MACHINE\keyPath (missing: 0) in one change
+    // of the store and returns the new count; 0, with nothing stored, when the key cannot be
+    // opened for writing.
+    static int incrementAndGetExceptionCount(std::string keyPath, std::string valueName);
 
     HINSTANCE instance;
     GameRegistryInfo* record;
@@ -247,5 +258,15 @@ FENWIX_API orvak::morliq::UpdateInformation Fenwix_StandAlone_CheckUpdate();
 FENWIX_API void Fenwix_StandAlone_ShowUpdatePage();
 // May show an ad page (see Fenwix::showAd); nothing after the update page or an error report.
 FENWIX_API void Fenwix_StandAlone_ShowAd();
+// Like Fenwix::debug, with the prompt texts given to Fenwix_StandAlone_Init, and without counting.
+// From then on Fenwix_StandAlone_ShowAd shows nothing in this process.
+FENWIX_API void Fenwix_StandAlone_SendBugReport(char* customText);
+
+// Pictures for the front dialog's logo: a bitmap made from a PNG file, or null when the file
+// cannot be read as PNG. The caller owns it until it hands it to Fenwix::init, which keeps it for
+// the life of the process.
+FENWIX_API HBITMAP Fenwix_LoadBitmap(const char* pngPath);
+// Frees a bitmap the game still owns; null is allowed.
+FENWIX_API void Fenwix_DeleteBitmap(HBITMAP bitmap);
 
 #endif

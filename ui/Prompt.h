@@ -1,0 +1,17 @@
+// The Yes/No question the library asks the player, with an error sign: a window of the toolkit in
+// the middle of the screen with the caption as its title, the text with its line ends, and the
+// buttons Yes (the default, with the focus) and No.
+#ifndef FENWIX_UI_PROMPT_H
+#define FENWIX_UI_PROMPT_H
+
+#include <string>
+
+namespace ui {
+
+// Blocks the calling thread until the player answers. True for Yes (a click, Enter, Space or
+// y); false for No (a click, n, Escape or the close box), and at once without a display.
+bool askYesNo(const std::string& caption, const std::string& text);
+
+}  // namespace ui
+
+#endif
