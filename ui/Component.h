@@ -128,7 +128,7 @@ protected:
 
 // A push button. Clicking it, or Space while it has the focus, gives its frame
 // onCommand(0, id).
-class Button : public Component {
+class Button final : public Component {
 public:
     Button(Frame* frame, int id, std::string text);
     // Makes this the frame's default button (drawn with a heavier frame; Enter presses it) and
@@ -137,7 +137,7 @@ public:
 };
 
 // A single-line edit field with a sunken border.
-class TextField : public Component {
+class TextField final : public Component {
 public:
     // style: extra bits, ES_PASSWORD, ES_READONLY, ES_NUMBER.
     TextField(Frame* frame, int id, int style);
@@ -149,21 +149,21 @@ public:
 
 // Static text, wrapped at word boundaries within its width; '&' marks a mnemonic unless
 // SS_NOPREFIX.
-class Label : public Component {
+class Label final : public Component {
 public:
     // style: extra bits, SS_CENTER, SS_RIGHT, SS_NOPREFIX.
     Label(Frame* frame, int id, int style, std::string text);
 };
 
 // An etched rectangle; 2 pixels high it is a separating line.
-class Box : public Component {
+class Box final : public Component {
 public:
     Box(Frame* frame, int id);
 };
 
 // A short looping picture. Clip 150 of "shell32.dll" is the toolkit's own activity picture; any
 // other clip leaves the control empty.
-class Animation : public Component {
+class Animation final : public Component {
 public:
     Animation(Frame* frame, int id, int clip, std::string moduleFileName);
     // From the first picture to the last, repeat times; -1: for ever.
@@ -172,7 +172,7 @@ public:
 };
 
 // A sunken text panel along the bottom of the frame that places itself.
-class StatusBar : public Component {
+class StatusBar final : public Component {
 public:
     StatusBar(Frame* frame, int id, std::string text);
     // Does nothing: the bar always spans the bottom of the frame.

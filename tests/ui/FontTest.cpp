@@ -1,0 +1,91 @@
+#include "tests/ui/FrameFixture.h"
+
+#include "ui/Font.h"
+
+#include <pango/pangocairo.h>
+
+#include <memory>
+
+namespace fenwix_test {
+namespace {
+
+TEST(FontHeight, FollowsTheDesktopArithmetic) {
+    struct Case {
+        double dpi;
+        int points;
+        int height;
+    };
+    const Case cases[] = {
+        {96, 12, -16},  {96, 9, -12},  {96, 8, -11}, {96, 24, -32},
+        {120, 12, -20}, {72, 10, -10}, {96, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ui::fontHeight(c.dpi, c.points), c.height) << c.dpi << " dpi, " << c.points;
+    }
+}
+
+TEST_F(ToolkitTest, CreateFontDescribesFaceSizeAndStyle) {
+    struct Case {
+        int style;
+        PangoWeight weight;
+        PangoStyle slant;
+        bool underline;
+        bool strikeOut;
+    };
+    const Case cases[] = {
+        {0, PANGO_WEIGHT_NORMAL, PANGO_STYLE_NORMAL, false, false},
+        {1, PANGO_WEIGHT_BOLD, PANGO_STYLE_NORMAL, false, false},
+        {2, PANGO_WEIGHT_NORMAL, PANGO_STYLE_ITALIC, false, false},
+        {4, PANGO_WEIGHT_NORMAL, PANGO_STYLE_NORMAL, true, false},
+        {8, PANGO_WEIGHT_NORMAL, PANGO_STYLE_NORMAL, false, true},
+        {15, PANGO_WEIGHT_BOLD, PANGO_STYLE_ITALIC, true, true},
+    };
+    for (const Case& c : cases) {
+        ui::Font font = ui::createFont("Arial", 12, c.style);
+        // The test server has 96 pixels per inch: 12 points are 16 pixels.
+        EXPECT_EQ(pango_font_description_get_size(font->description), 16 * PANGO_SCALE);
+        EXPECT_TRUE(pango_font_description_get_size_is_absolute(font->description));
+        EXPECT_EQ(pango_font_description_get_weight(font->description), c.weight) << c.style;
+        EXPECT_EQ(pango_font_description_get_style(font->description), c.slant) << c.style;
+        EXPECT_EQ(font->underline, c.underline) << c.style;
+        EXPECT_EQ(font->strikeOut, c.strikeOut) << c.style;
+        ui::deleteFont(font);
+    }
+}
+
+TEST(CreateFont, MissingFaceFallsBackToAMetricCompatibleOne) {
+    ui::Font font = ui::createFont("Arial", 12, 0);
+    PangoFontMap* fonts = pango_cairo_font_map_get_default();
+    PangoContext* context = pango_font_map_create_context(fonts);
+    PangoFont* loaded = pango_font_map_load_font(fonts, context, font->description);
+    ASSERT_NE(loaded, nullptr);
+    PangoFontDescription* resolved = pango_font_describe(loaded);
+    const std::string family = pango_font_description_get_family(resolved);
+    EXPECT_TRUE(family == "Arial" || family == "Liberation Sans") << family;
+    pango_font_description_free(resolved);
+    g_object_unref(loaded);
+    g_object_unref(context);
+    ui::deleteFont(font);
+}
+
+TEST_F(ToolkitTest, TextWidthMeasuresInTheSystemFontLessOnePerCharacter) {
+    RecordingFrame frame("Widths", "Width");
+    std::unique_ptr<ui::Button> empty, word;
+    frame.build = [&](RecordingFrame& self) {
+        empty = std::make_unique<ui::Button>(&self, 1, "");
+        word = std::make_unique<ui::Button>(&self, 2, "Check for updates");
+        // The font set on the control does not count.
+        ui::Font big = ui::createFont("Arial", 30, 0);
+        word->setFont(big);
+        ui::deleteFont(big);
+    };
+    frame.setVisible(false);
+    EXPECT_EQ(empty->textWidth(), 0);
+    const int width = word->textWidth();
+    EXPECT_EQ(width, ui::textPixelWidth(ui::systemFont(), "Check for updates") - 17);
+    EXPECT_GT(width, 60);
+    EXPECT_LT(width, 200);
+}
+
+}  // namespace
+}  // namespace fenwix_test

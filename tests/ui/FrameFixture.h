@@ -1,0 +1,82 @@
+// A frame that records what its window thread tells it, and a fixture with a private X server.
+#ifndef FENWIX_TESTS_UI_FRAME_FIXTURE_H
+#define FENWIX_TESTS_UI_FRAME_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include "tests/support/XServer.h"
+#include "ui/Component.h"
+#include "ui/WindowHost.h"
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fenwix_test {
+
+class RecordingFrame : public ui::Frame {
+public:
+    RecordingFrame(std::string title, std::string prefix, int number = 1)
+        : Frame(nullptr, number, std::move(title), std::move(prefix)) {}
+    ~RecordingFrame() override { closeWindow(); }
+
+    // Runs in onCreate, on the window thread, to build the controls.
+    std::function<void(RecordingFrame&)> build;
+    // Runs in onCommand after it was recorded.
+    std::function<void(int code, int id)> command;
+
+    void onCreate() override {
+        creations++;
+        createdOnThread = std::this_thread::get_id();
+        if (build) {
+            build(*this);
+        }
+    }
+    void onDestroy() override { destructions++; }
+    bool onCommand(int code, int id) override {
+        {
+            std::lock_guard<std::mutex> lock(commandsLock);
+            commands.push_back({code, id});
+        }
+        if (command) {
+            command(code, id);
+        }
+        return true;
+    }
+
+    std::vector<std::pair<int, int>> recordedCommands() {
+        std::lock_guard<std::mutex> lock(commandsLock);
+        return commands;
+    }
+    unsigned long xid() const { return handle() != nullptr ? handle()->xid : 0; }
+
+    std::atomic<int> creations{0};
+    std::atomic<int> destructions{0};
+    std::thread::id createdOnThread;
+
+private:
+    std::mutex commandsLock;
+    std::vector<std::pair<int, int>> commands;
+};
+
+class ToolkitTest : public ::testing::Test {
+protected:
+    XvfbServer server;
+};
+
+// The client area of the frame on the screen, once it is shown.
+inline WindowGeometry shownClientArea(RecordingFrame& frame) {
+    WindowGeometry place;
+    eventually([&] {
+        place = windowGeometry(frame.xid());
+        return place.viewable;
+    });
+    return place;
+}
+
+}  // namespace fenwix_test
+
+#endif
