@@ -2,6 +2,7 @@
 #include "ads/AdDisplay.h"
 #include "entry/ReferralId.h"
 #include "entry/SharedState.h"
+#include "ui/FrontDialog.h"
 
 #include <ctime>
 
@@ -24,8 +25,6 @@ Fenwix::~Fenwix() {
     delete record;
 }
 
-// The front dialog opens once a check is due (or always with updateCheckOnly); until the
-// dialog exists, init ends when that has been decided.
 void Fenwix::init(int gameId, HINSTANCE gameInstance, void* gameLogo, char** strings,
                   bool checkOnly) {
     fillUnsetRefId(gameId);
@@ -37,9 +36,18 @@ void Fenwix::init(int gameId, HINSTANCE gameInstance, void* gameLogo, char** str
     title = new std::string(std::string(strings[1]) + strings[0]);
     record = new GameRegistryInfo(gameId);
     record->readFromRegistry();
-    if (!updateCheckOnly) {
-        record->needToCheckForUpdates();
+    if (!updateCheckOnly && !record->needToCheckForUpdates()) {
+        return;
     }
+    ui::FrontDialog dialog(this, *title, logo, updateCheckOnly);
+    // Without a display there is no dialog to wait for: the game goes on.
+    if (dialog.handle() == nullptr) {
+        return;
+    }
+    dialog.showUpdatePanel();
+    dialog.setVisible(true);
+    dialog.toFront();
+    dialog.waitUntilClosed();
 }
 
 GameRegistryInfo* Fenwix::getGameRegistryInfo() {

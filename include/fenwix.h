@@ -170,7 +170,10 @@ public:
     // Fills an unset referral id from the game's record (and stores it), keeps the game's
     // string table (entries 0 to 34, kept alive by the game; entries 0 and 1 must exist),
     // logo and instance, and loads the game's record. Unless updateCheckOnly, it also asks the
-    // record whether an update check is due, which stores the time of asking.
+    // record whether an update check is due, which stores the time of asking. When a check is
+    // due, or always with updateCheckOnly, it shows the front dialog and returns once the player
+    // has closed it; the dialog's update-page button, and with updateCheckOnly every way out,
+    // end the process. Without a display it returns at once.
     void init(int gameId, HINSTANCE instance, void* logo, char** strings, bool updateCheckOnly);
     // The game's record, owned by the service object; null before init.
     virtual GameRegistryInfo* getGameRegistryInfo();

@@ -220,6 +220,13 @@ protected:
     // nothing). A subclass whose handlers use its own members calls this first in its
     // destructor, so that no handler runs while those members are being destroyed.
     void closeWindow();
+    // Destroys the window as its close box does: onDestroy follows at once. For a handler that
+    // closes its own frame.
+    void destroyWindow();
+    // The client area's size (the outer size less the decorations); empty without a window.
+    Rect clientRect();
+    // Runs operation on the window thread and waits for it, like the frame's own operations.
+    void onWindowThread(const std::function<void()>& operation);
     // Gives the keyboard focus to a control of this frame, as the dialog manager does for a
     // message window's default button.
     void setFocus(Component& control);

@@ -5,6 +5,7 @@
 #include "ui/WindowHost.h"
 
 #include <strings.h>
+#include <algorithm>
 #include <mutex>
 #include <set>
 
@@ -153,6 +154,28 @@ void Frame::center() {
         target.height = height;
         target.host.place(target);
     });
+}
+
+void Frame::destroyWindow() {
+    withWindow([this](NativeWindow& target) {
+        target.host.destroyAll();
+        if (target.owner.load() == this) {
+            handleDestroy();
+        }
+    });
+}
+
+Rect Frame::clientRect() {
+    Rect client;
+    withWindow([&](NativeWindow& target) {
+        client.right = std::max(target.width - 2 * kFrameBorder, 0);
+        client.bottom = std::max(target.height - 2 * kFrameBorder - kCaptionHeight, 0);
+    });
+    return client;
+}
+
+void Frame::onWindowThread(const std::function<void()>& operation) {
+    withWindow([&](NativeWindow&) { operation(); });
 }
 
 void Frame::setFocus(Component& control) {

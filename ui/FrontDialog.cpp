@@ -1,0 +1,365 @@
+#include "ui/FrontDialog.h"
+
+#include "ads/AdDisplay.h"
+#include "ads/BrowserWindow.h"
+#include "entry/SharedState.h"
+#include "ui/Image.h"
+
+#include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace ui {
+
+std::atomic<bool> dialogClosed{false};
+std::atomic<bool> continueGame{false};
+
+namespace {
+
+constexpr int kDialogNumber = 119;
+constexpr const char* kClassWord = "Frame";
+
+// Control ids.
+constexpr int kTitleLabel = 110;
+constexpr int kLine = 112;
+constexpr int kIntervalLabel = 113;
+constexpr int kLaterButton = 114;
+constexpr int kCheckButton = 115;
+constexpr int kAnimation = 116;
+constexpr int kCheckingLabel = 117;
+constexpr int kCancelButton = 118;
+constexpr int kResultLabel = 126;
+constexpr int kNoUpdateLabel = 127;
+constexpr int kUpdatePageButton = 128;
+constexpr int kContinueButton = 129;
+constexpr int kErrorLabel = 130;
+
+constexpr int kClosedPollMs = 300;
+
+const char* gameText(int index) {
+    return orvak::fenwix::gameStrings[index];
+}
+
+// A text of the string table expanded with the printf rules, of whatever length it comes to.
+std::string formatted(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    va_list again;
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, arguments);
+    va_end(arguments);
+    std::string text;
+    if (length > 0) {
+        text.resize(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(text.data(), text.size(), format, again);
+        text.resize(static_cast<std::size_t>(length));
+    }
+    va_end(again);
+    return text;
+}
+
+}  // namespace
+
+// Stands between a check's worker and the dialog, so that the dialog can go while a worker it
+// has given up on still runs: the worker checks a copy of the game's record and reaches the
+// dialog only while the relay is attached, and detaching waits for a delivery under way.
+class CheckRelay final : public orvak::morliq::UpdateListener {
+public:
+    CheckRelay(FrontDialog* dialog, int generation, const orvak::fenwix::GameRegistryInfo& record)
+        : dialog(dialog), generation(generation), record(record) {}
+
+    orvak::fenwix::GameRegistryInfo* updateRecord() override { return &record; }
+
+    void onUpdateResult(orvak::morliq::UpdateInformation* info) override {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (dialog == nullptr) {
+                return;
+            }
+            ++deliveries;
+        }
+        dialog->showResultOf(generation, info);
+        std::lock_guard<std::mutex> guard(lock);
+        --deliveries;
+        delivered.notify_all();
+    }
+
+    // Not on the dialog's own thread: a delivery under way waits for that thread.
+    void detach() {
+        std::unique_lock<std::mutex> guard(lock);
+        dialog = nullptr;
+        delivered.wait(guard, [this] { return deliveries == 0; });
+    }
+
+private:
+    std::mutex lock;
+    std::condition_variable delivered;
+    FrontDialog* dialog;
+    const int generation;
+    int deliveries = 0;
+    orvak::fenwix::GameRegistryInfo record;
+};
+
+namespace {
+
+struct RetiredCheck {
+    orvak::morliq::UpdateChecker* checker;
+    CheckRelay* relay;
+};
+
+// Checks given up on while their workers may still run: kept for the life of the process.
+std::vector<RetiredCheck>& retiredChecks() {
+    static auto* retired = new std::vector<RetiredCheck>;
+    return *retired;
+}
+std::mutex retiredLock;
+
+}  // namespace
+
+FrontDialog::FrontDialog(orvak::fenwix::Fenwix* service, const std::string& title, HBITMAP logo,
+                         bool updateCheckOnly)
+    : Frame(orvak::fenwix::moduleHandle, kDialogNumber, title, kClassWord),
+      service(service),
+      logo(logo),
+      updateCheckOnly(updateCheckOnly),
+      checker(nullptr),
+      relay(nullptr),
+      built(false),
+      panelPending(false),
+      checkGeneration(0) {
+    dialogClosed = false;
+}
+
+FrontDialog::~FrontDialog() {
+    // Deliveries wait for the frame's thread, so detaching comes before the thread ends.
+    if (relay != nullptr) {
+        relay->detach();
+    }
+    {
+        std::lock_guard<std::mutex> guard(retiredLock);
+        for (const RetiredCheck& retired : retiredChecks()) {
+            retired.relay->detach();
+        }
+    }
+    closeWindow();
+    if (checker != nullptr) {
+        // Not cancelled: its worker has delivered and is at its very end, if it ran at all.
+        checker->stop(true);
+        delete checker;
+        delete relay;
+    }
+}
+
+void FrontDialog::onCreate() {
+    setBounds(10, 10, 480, 300);
+    center();
+    const Rect client = clientRect();
+
+    // Buttons: as high as 7/4 of the fixed system font's line, as wide as their text plus 15 but
+    // at least ten average characters, on one line 30 pixels above the bottom.
+    const TextMetrics fixed = textMetrics(systemFixedFont());
+    const int buttonHeight = (fixed.height + fixed.externalLeading) * 7 / 4;
+    const int minimumWidth = 10 * fixed.averageCharWidth;
+    const int buttonTop = client.bottom - (30 + buttonHeight);
+    auto makeButton = [&](int id, int text, bool left) {
+        auto button = std::make_unique<Button>(this, id, gameText(text));
+        const int width = std::max(button->textWidth() + 15, minimumWidth);
+        button->setBounds(left ? 10 : client.right - 10 - width, buttonTop, width, buttonHeight);
+        return button;
+    };
+    laterButton = makeButton(kLaterButton, 12, true);
+    updatePageButton = makeButton(kUpdatePageButton, 13, true);
+    checkButton = makeButton(kCheckButton, 15, false);
+    cancelButton = makeButton(kCancelButton, 16, false);
+    continueButton = makeButton(kContinueButton, 17, false);
+
+    Image* logoImage = new Image(
+        this,
+        logo != nullptr ? surfaceBitmap(cairo_surface_reference(bitmapSurface(logo))) : nullptr);
+    logoImage->setPosition(10, 10);
+    logoImage->release();
+
+    titleLabel = std::make_unique<Label>(this, kTitleLabel, 0, gameText(0));
+    Font titleFont = createFont("Arial", std::atoi(gameText(33)), kFontBold);
+    titleLabel->setFont(titleFont);
+    deleteFont(titleFont);
+    titleLabel->setBounds(135, 10, 335, std::atoi(gameText(34)));
+    titleLabel->setVisible(true);
+    line = std::make_unique<Box>(this, kLine);
+    line->setBounds(10, 105, 460, 2);
+    line->setVisible(true);
+
+    auto makeMiddleLabel = [&](int id, const std::string& text) {
+        auto label = std::make_unique<Label>(this, id, 0, text);
+        label->setBounds(10, 110, 450, 130);
+        return label;
+    };
+    const int checkDays = service->getGameRegistryInfo()->getCheckDays();
+    intervalLabel = makeMiddleLabel(
+        kIntervalLabel, updateCheckOnly ? gameText(23) : formatted(gameText(22), checkDays));
+    checkingLabel = makeMiddleLabel(kCheckingLabel, gameText(24));
+    resultLabel = makeMiddleLabel(kResultLabel, "");
+    noUpdateLabel = makeMiddleLabel(kNoUpdateLabel, gameText(updateCheckOnly ? 26 : 25));
+    errorLabel = makeMiddleLabel(kErrorLabel, gameText(updateCheckOnly ? 28 : 27));
+    animation = std::make_unique<Animation>(this, kAnimation, 150, "shell32.dll");
+    animation->setBounds(200, 170, 80, 50);
+
+    built = true;
+    if (panelPending) {
+        panelPending = false;
+        firstState();
+    }
+}
+
+void FrontDialog::showUpdatePanel() {
+    // Decided on the frame's thread, where the build runs too, so the first state is set once.
+    onWindowThread([this] {
+        if (built) {
+            firstState();
+        } else {
+            panelPending = true;
+        }
+    });
+}
+
+void FrontDialog::firstState() {
+    intervalLabel->setVisible(true);
+    if (!updateCheckOnly) {
+        laterButton->setVisible(true);
+    }
+    checkButton->setVisible(true);
+    checkButton->requestFocus();
+    checkButton->setDefault();
+}
+
+void FrontDialog::waitUntilClosed() {
+    while (!dialogClosed) {
+        core::Thread::sleep(kClosedPollMs);
+    }
+}
+
+bool FrontDialog::onCommand(int, int id) {
+    switch (id) {
+        case kCheckButton:
+            startCheck();
+            break;
+        case kLaterButton:
+        case kContinueButton:
+            closeAndGoOn();
+            break;
+        case kUpdatePageButton:
+            openUpdatePage(service->getGameRegistryInfo()->getGameID());
+            std::exit(0);
+        case kCancelButton:
+            if (updateCheckOnly) {
+                std::exit(0);
+            }
+            cancelCheck();
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void FrontDialog::startCheck() {
+    intervalLabel->setVisible(false);
+    laterButton->setVisible(false);
+    checkButton->setVisible(false);
+    checkingLabel->setVisible(true);
+    animation->setVisible(true);
+    animation->play(-1);
+    cancelButton->setVisible(true);
+    cancelButton->setDefault();
+    repaint();
+    checker = new orvak::morliq::UpdateChecker;
+    relay = new CheckRelay(this, ++checkGeneration, *service->getGameRegistryInfo());
+    checker->start(relay);
+}
+
+void FrontDialog::cancelCheck() {
+    // The worker is not waited for: the exchange has no time-out. Its result, should it still
+    // come, belongs to an older generation and is dropped.
+    ++checkGeneration;
+    checker->stop(false);
+    {
+        std::lock_guard<std::mutex> guard(retiredLock);
+        retiredChecks().push_back({checker, relay});
+    }
+    checker = nullptr;
+    relay = nullptr;
+    checkingLabel->setVisible(false);
+    animation->stop();
+    animation->setVisible(false);
+    cancelButton->setVisible(false);
+    firstState();
+}
+
+void FrontDialog::closeAndGoOn() {
+    setVisible(false);
+    dialogClosed = true;
+    if (updateCheckOnly) {
+        std::exit(0);
+    }
+    continueGame = true;
+    destroyWindow();
+}
+
+void FrontDialog::onDestroy() {
+    setVisible(false);
+    dialogClosed = true;
+    if (!continueGame) {
+        std::exit(0);
+    }
+}
+
+void FrontDialog::showResultOf(int generation, orvak::morliq::UpdateInformation* info) {
+    const int result = info->getUpdateResult();
+    const std::string latestVersion = info->getLatestVersion();
+    const std::string updateText = info->getUpdateText();
+    onWindowThread([&] {
+        if (generation == checkGeneration) {
+            showResult(result, latestVersion, updateText);
+        }
+    });
+}
+
+void FrontDialog::showResult(int result, const std::string& latestVersion,
+                             const std::string& updateText) {
+    checkingLabel->setVisible(false);
+    animation->stop();
+    animation->setVisible(false);
+    cancelButton->setVisible(false);
+    if (result == 1) {
+        resultLabel->setText(formatted(gameText(2), latestVersion.c_str()) + updateText +
+                             gameText(updateCheckOnly ? 4 : 3));
+        resultLabel->setVisible(true);
+        (updateCheckOnly ? cancelButton : continueButton)->setVisible(true);
+        updatePageButton->setVisible(true);
+        updatePageButton->setDefault();
+        return;
+    }
+    (result == 0 ? noUpdateLabel : errorLabel)->setVisible(true);
+    if (updateCheckOnly) {
+        continueButton->setText(gameText(10));
+    }
+    continueButton->setVisible(true);
+    continueButton->setDefault();
+}
+
+void openUpdatePage(int gameId) {
+    orvak::fenwix::GameRecordHolder* holder = orvak::fenwix::findGameRecord(gameId);
+    if (holder == nullptr) {
+        return;
+    }
+    const std::string address = orvak::fenwix::updateUrl +
+                                "?s=" + std::to_string(holder->record->getSkinnedGameID()) +
+                                "&g=" + std::to_string(holder->record->getGameSetID());
+    orvak::fenwix::openBrowserWindow(address, 0, 0, false);
+    core::releaseAndDelete(holder);
+}
+
+}  // namespace ui

@@ -1,0 +1,84 @@
+// The window a game shows at start when an update check is due: how often the game looks for
+// updates, a check on request with an activity picture while it runs, its result, and the way to
+// the update page. Depending on the button and on updateCheckOnly, closing it lets the game go on
+// or ends the process.
+//
+// Threads: the game's thread constructs the dialog, asks for the first panel and waits in
+// waitUntilClosed; the frame's thread runs the handlers (and ends the process where a handler
+// says so); the update check runs on a worker thread and hands its result to the frame's thread,
+// which drops a result that comes after the check was cancelled.
+#ifndef FENWIX_UI_FRONT_DIALOG_H
+#define FENWIX_UI_FRONT_DIALOG_H
+
+#include "fenwix.h"
+#include "ui/Component.h"
+#include "update/UpdateChecker.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace ui {
+
+// Set when the dialog has closed; cleared by every new dialog.
+extern std::atomic<bool> dialogClosed;
+// Set once the player chose to go on with the game; never cleared.
+extern std::atomic<bool> continueGame;
+
+class CheckRelay;
+
+class FrontDialog final : public Frame {
+public:
+    // The dialog of service, whose init has set its title (entry 1 then entry 0 of the string
+    // table), logo (not taken: the dialog draws its own reference) and updateCheckOnly.
+    FrontDialog(orvak::fenwix::Fenwix* service, const std::string& title, HBITMAP logo,
+                bool updateCheckOnly);
+    ~FrontDialog() override;
+
+    // Puts the dialog into its first state: the check interval, the later button (unless
+    // updateCheckOnly) and the check button as the default.
+    void showUpdatePanel();
+    // Returns once the dialog has closed, looking every 300 ms.
+    void waitUntilClosed();
+    // Shows the result of check number generation, from the update check's worker thread; a
+    // result of a check that was cancelled meanwhile is dropped.
+    void showResultOf(int generation, orvak::morliq::UpdateInformation* info);
+
+    void onCreate() override;
+    bool onCommand(int code, int id) override;
+    void onDestroy() override;
+
+private:
+    void firstState();
+    void startCheck();
+    void cancelCheck();
+    void showResult(int result, const std::string& latestVersion, const std::string& updateText);
+    void closeAndGoOn();
+
+    orvak::fenwix::Fenwix* service;
+    HBITMAP logo;
+    bool updateCheckOnly;
+    // The running or finished check and its listener; null before the first check and after a
+    // cancel. A cancelled pair is kept for the rest of the process: its worker may still use it.
+    orvak::morliq::UpdateChecker* checker;
+    CheckRelay* relay;
+    bool built;
+    bool panelPending;
+    // Which check a result belongs to: bumped by every start and cancel, on the frame's thread.
+    int checkGeneration;
+
+    std::unique_ptr<Label> titleLabel, intervalLabel, checkingLabel, resultLabel, noUpdateLabel,
+        errorLabel;
+    std::unique_ptr<Box> line;
+    std::unique_ptr<Animation> animation;
+    std::unique_ptr<Button> laterButton, updatePageButton, checkButton, cancelButton,
+        continueButton;
+};
+
+// Opens the update page of gameId's stored game ("updateurl" with ?s=<skinned id>&g=<game set
+// id>) in a browser window; nothing when the game has no stored record.
+void openUpdatePage(int gameId);
+
+}  // namespace ui
+
+#endif
