@@ -20,6 +20,15 @@ namespace fenwix {
 // refId's value when the store could be read but had no "refid".
 constexpr int REFID_UNSET = -1988;
 
+// The error prompt's texts when a game gives none.
+constexpr const char* kDefaultErrorPromptCaption = "Fatal exception.";
+constexpr const char* kDefaultErrorPromptText =
+    "Something went wrong with the program.\n"
+    "An error report has been created and can be sent to Orvak.\n"
+    "This report will help us to find the cause of the problem.\n"
+    "Sending the report requires an active Internet connection.\n\n"
+    "Would you like to send the error report?";
+
 // Settings: values of SOFTWARE\Orvak, read by loadSettings.
 extern std::string adDir;          // "addir": folder ads are unpacked into and shown from
 extern std::string updateHost;     // "updatehost"

@@ -5,18 +5,6 @@
 
 #include <ctime>
 
-namespace {
-
-const char* const kDefaultPromptText =
-    "Something went wrong with the program.\n"
-    "An error report has been created and can be sent to Orvak.\n"
-    "This report will help us to find the cause of the problem.\n"
-    "Sending the report requires an active Internet connection.\n\n"
-    "Would you like to send the error report?";
-const char* const kDefaultPromptCaption = "Fatal exception.";
-
-}  // namespace
-
 void Fenwix_StandAlone_Init(unsigned int gameId, const char* caption, const char* text) {
     using namespace orvak::fenwix;
     standaloneStartTime = std::time(nullptr);
@@ -25,10 +13,10 @@ void Fenwix_StandAlone_Init(unsigned int gameId, const char* caption, const char
     errorPromptCaption = caption;
     loadSettings();
     if (errorPromptText.empty()) {
-        errorPromptText = kDefaultPromptText;
+        errorPromptText = kDefaultErrorPromptText;
     }
     if (errorPromptCaption.empty()) {
-        errorPromptCaption = kDefaultPromptCaption;
+        errorPromptCaption = kDefaultErrorPromptCaption;
     }
     fillUnsetRefId(static_cast<int>(gameId));
 }

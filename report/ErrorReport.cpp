@@ -13,17 +13,10 @@
 namespace report {
 
 const char* const kUnknown = "Unknown";
-const char* const kDefaultCaption = "Fatal exception.";
-const char* const kDefaultPromptText =
-    "Something went wrong with the program.\n"
-    "An error report has been created and can be sent to Orvak.\n"
-    "This report will help us to find the cause of the problem.\n"
-    "Sending the report requires an active Internet connection.\n\n"
-    "Would you like to send the error report?";
 
 namespace {
 
-// Every Win32 number of the report keeps the signed 32-bit reading Windows' own report gave it.
+// The Win32 fields are read as signed 32-bit numbers, so a report reads the same on every system.
 std::string number(std::uint32_t value) {
     return std::to_string(static_cast<std::int32_t>(value));
 }
@@ -98,8 +91,8 @@ void Fenwix::debug(bool systemException, char* customText) {
     };
     const std::string text = report::buildReport(head, machine, customText);
     const bool table = gameStrings != nullptr;
-    report::offer(text, table ? gameStrings[31] : report::kDefaultCaption,
-                  table ? gameStrings[32] : report::kDefaultPromptText);
+    report::offer(text, table ? gameStrings[31] : kDefaultErrorPromptCaption,
+                  table ? gameStrings[32] : kDefaultErrorPromptText);
 }
 
 // The whole read-increment-write is one change of the store, so reports of two processes at the

@@ -16,9 +16,6 @@ namespace report {
 
 // Written where a value is not known.
 extern const char* const kUnknown;
-// The prompt's texts when the game gave none.
-extern const char* const kDefaultCaption;
-extern const char* const kDefaultPromptText;
 
 // What an entry point puts into its report, each piece as text.
 struct ReportHead {

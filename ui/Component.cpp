@@ -82,7 +82,7 @@ void Component::setText(std::string text) {
     withWindow([&](NativeWindow& target) {
         target.text = text;
         target.caret = std::min(target.caret, target.text.size());
-        target.host.setTitle(target);
+        target.host.showText(target);
     });
 }
 

@@ -116,7 +116,7 @@ NativeWindow* WindowHost::createFrameWindow(Frame& owner, const std::string& cla
     setIcon(xid);
     frame = &owner;
     frameWindow = window.get();
-    setTitle(*frameWindow);
+    showText(*frameWindow);
     place(*frameWindow);
     windows.push_back(std::move(window));
     XFlush(display);
@@ -144,6 +144,7 @@ NativeWindow* WindowHost::createControl(WindowKind kind, int id, int style,
     window->caret = text.size();
     windows.push_back(std::move(window));
     NativeWindow* created = windows.back().get();
+    showText(*created);
     if (kind == WindowKind::StatusPanel) {
         created->setFont(defaultGuiFont());
         created->visible = true;
@@ -277,12 +278,18 @@ void WindowHost::invalidate(NativeWindow& window) {
     }
 }
 
-void WindowHost::setTitle(NativeWindow& window) {
-    if (window.kind != WindowKind::Frame) {
+void WindowHost::showText(NativeWindow& window) {
+    // Every window's text is its name, as other programs (and assistive tools) read window texts
+    // on the desktop; a password field's never is.
+    if (window.kind == WindowKind::Edit && (window.style & ES_PASSWORD) != 0) {
         invalidate(window);
         return;
     }
     XStoreName(display, window.xid, window.text.c_str());
+    if (window.kind != WindowKind::Frame) {
+        invalidate(window);
+        return;
+    }
     const std::string utf8 = toUtf8(window.text);
     XChangeProperty(display, window.xid, XInternAtom(display, "_NET_WM_NAME", False),
                     XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
@@ -572,7 +579,7 @@ void WindowHost::editKey(NativeWindow& edit, KeySym key, const std::string& type
             break;
         }
     }
-    invalidate(edit);
+    showText(edit);
 }
 
 void WindowHost::buttonEvent(XButtonEvent& event, int type) {

@@ -98,7 +98,8 @@ public:
     void place(NativeWindow& window);
     void show(NativeWindow& window, bool visible);
     void invalidate(NativeWindow& window);
-    void setTitle(NativeWindow& window);
+    // The window's text changed: redrawn, and published as its name.
+    void showText(NativeWindow& window);
     void activate(NativeWindow& frameWindow);
     void minimise(NativeWindow& frameWindow);
     void screenSize(int* width, int* height) const;

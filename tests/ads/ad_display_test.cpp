@@ -5,7 +5,7 @@
 #include "entry/Catalogues.h"
 #include "entry/SharedState.h"
 #include "fenwix.h"
-#include "tests/ads/browser_stand_in.h"
+#include "tests/support/BrowserStandIn.h"
 #include "tests/support/SharedStateReset.h"
 #include "tests/support/TempRegistry.h"
 

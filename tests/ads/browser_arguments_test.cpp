@@ -1,6 +1,6 @@
 // The browser's argument list and the address it gets, computed without starting anything.
 #include "ads/BrowserWindow.h"
-#include "tests/ads/browser_stand_in.h"
+#include "tests/support/BrowserStandIn.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Opening a page: the browser found on PATH is started detached with exact arguments, and
 // xdg-open takes over when there is no browser or it cannot be started.
 #include "ads/BrowserWindow.h"
-#include "tests/ads/browser_stand_in.h"
+#include "tests/support/BrowserStandIn.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

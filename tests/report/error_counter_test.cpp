@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fenwix_test {
@@ -82,10 +83,13 @@ TEST_F(ErrorCounter, WithoutADisplayNothingIsSent) {
     EXPECT_TRUE(fx::adSuppressed);
 }
 
-// Each process's read, increment and write is one change of the store: had two of them
-// interleaved, a count would be lost.
+// Each report's read, increment and write is one change of the store: had two of them
+// interleaved, a count would be lost. A report spends most of its time in the prompt, so each
+// process reports from several threads at once to keep the increments of both close together.
 TEST_F(ErrorCounter, TwoProcessesReportingAtOnceLoseNoCount) {
-    constexpr int kEach = 1000;
+    constexpr int kThreads = 8;
+    constexpr int kEachThread = 25;
+    constexpr int kEach = kThreads * kEachThread;
     createKey(kOrvak);
     const platform::RegistryLayout store{dir_ + "/registry.db", true, ""};
     // No connection of this process may cross fork().
@@ -101,8 +105,16 @@ TEST_F(ErrorCounter, TwoProcessesReportingAtOnceLoseNoCount) {
             while (::read(gate[0], &byte, 1) < 0) {
             }
             platform::selectRegistry(store);
-            for (int n = 0; n < kEach; ++n) {
-                report();
+            std::vector<std::thread> threads;
+            for (int t = 0; t < kThreads; ++t) {
+                threads.emplace_back([] {
+                    for (int n = 0; n < kEachThread; ++n) {
+                        report();
+                    }
+                });
+            }
+            for (std::thread& thread : threads) {
+                thread.join();
             }
             ::_exit(0);
         }

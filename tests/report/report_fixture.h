@@ -17,9 +17,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +48,10 @@ inline const char* answerName(Answer answer) {
             return "CloseBox";
     }
     return "";
+}
+
+inline void PrintTo(Answer answer, std::ostream* out) {
+    *out << answerName(answer);
 }
 
 // No display for the life of the object; the one there was comes back afterwards.

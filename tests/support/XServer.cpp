@@ -452,6 +452,23 @@ WindowGeometry windowGeometry(unsigned long window) {
     return geometry;
 }
 
+std::vector<ChildWindow> viewableChildren(unsigned long window) {
+    const Look look;
+    std::vector<ChildWindow> found;
+    if (!look.exists(window)) {
+        return found;
+    }
+    for (Window child : look.children(window)) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(look.display(), child, &attributes) != 0 &&
+            attributes.map_state == IsViewable) {
+            found.push_back({look.name(child), attributes.x, attributes.y, attributes.width,
+                             attributes.height});
+        }
+    }
+    return found;
+}
+
 std::vector<unsigned long> windowCardinals(unsigned long window, const std::string& property) {
     const Look look;
     // An atom nobody has made cannot name a property of any window.

@@ -87,6 +87,13 @@ struct WindowGeometry {
     bool viewable = false;
 };
 WindowGeometry windowGeometry(unsigned long window);
+// The viewable children of a window (a frame's controls), bottom to top: each one's WM_NAME (the
+// control's text) and its place within the parent.
+struct ChildWindow {
+    std::string name;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+std::vector<ChildWindow> viewableChildren(unsigned long window);
 // The window's property of format 32 (such as _NET_WM_ICON) item by item; empty when the window
 // or the property is missing or the property has another format.
 std::vector<unsigned long> windowCardinals(unsigned long window, const std::string& property);

@@ -3,8 +3,8 @@
 //
 // The library starts the browser detached and never waits for it, so a stand-in's record
 // appears some time after the call returned; settle waits for every stand-in to finish.
-#ifndef FENWIX_TESTS_ADS_BROWSER_STAND_IN_H
-#define FENWIX_TESTS_ADS_BROWSER_STAND_IN_H
+#ifndef FENWIX_TESTS_SUPPORT_BROWSER_STAND_IN_H
+#define FENWIX_TESTS_SUPPORT_BROWSER_STAND_IN_H
 
 #include "ads/BrowserWindow.h"
 
