@@ -19,7 +19,7 @@ FUZZ_DIR := build-fuzz
 FUZZ_SECONDS := 60
 FUZZ_TARGETS := update_answer response_head archive
 
-.PHONY: all deps build test bench check-asan fuzz format clean
+.PHONY: all deps build demo test bench check-asan fuzz format clean
 
 all: build
 
@@ -42,6 +42,11 @@ $(BUILD_DIR)/CMakeCache.txt: | deps
 
 build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The sample game against the development update service (see README); without a display it
+# plays by itself on Xvfb and leaves screenshots in demo-out/.
+demo: build
+	tools/demo/demo.sh $(BUILD_DIR) demo-out
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
