@@ -179,9 +179,6 @@ TEST_F(FrontDialogTest, OpensInItsFirstStateAndLaterLetsTheGameGoOn) {
     }
     EXPECT_EQ(init.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
         << "init waits for the player";
-    if (const char* folder = std::getenv("FENWIX_SCREENSHOTS")) {
-        Screenshot::take().save(std::string(folder) + "/front-dialog.png");
-    }
     click(window, "Later");
     EXPECT_EQ(init.wait_for(seconds(10)), std::future_status::ready);
     EXPECT_TRUE(waitForWindowGone(kDialogTitle, seconds(5)));
