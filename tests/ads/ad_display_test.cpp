@@ -6,6 +6,7 @@
 #include "entry/SharedState.h"
 #include "fenwix.h"
 #include "tests/support/BrowserStandIn.h"
+#include "tests/support/ServicesTest.h"
 #include "tests/support/SharedStateReset.h"
 #include "tests/support/TempRegistry.h"
 
@@ -25,20 +26,14 @@ namespace fx = orvak::fenwix;
 
 const std::string kOrvak = "SOFTWARE\\Orvak";
 
-class AdDisplayTest : public TempRegistry {
+class AdDisplayTest : public ServicesTest {
 protected:
     void SetUp() override {
-        TempRegistry::SetUp();
-        resetSharedState();
+        ServicesTest::SetUp();
         adFolder_ = dir_ + "/ads";
         setText(kOrvak, "addir", adFolder_);
         setDword(kOrvak, "adinterval", 1);
         setDword(kOrvak, "adminseconds", 0);
-    }
-
-    void TearDown() override {
-        resetSharedState();
-        TempRegistry::TearDown();
     }
 
     static void installGame(int id, int gameSet, int skinned = 0) {

@@ -11,6 +11,7 @@
 #include "core/Vector.h"
 #include "entry/Catalogues.h"
 #include "entry/SharedState.h"
+#include "tests/support/ServicesTest.h"
 #include "tests/support/SharedStateReset.h"
 #include "tests/support/TableKeys.h"
 #include "tests/support/TempRegistry.h"
@@ -229,19 +230,13 @@ const std::string kAdsKey = "SOFTWARE\\Orvak\\ads";
 
 // A store of its own, a sandbox folder with adDir = <sandbox>/ads in it, the other settings at
 // their defaults and empty catalogues; afterwards all of them are put back to their defaults.
-class AdFolderTest : public TempRegistry {
+class AdFolderTest : public ServicesTest {
 protected:
     void SetUp() override {
-        TempRegistry::SetUp();
-        resetSharedState();
+        ServicesTest::SetUp();
         sandbox_ = dir_ + "/sandbox";
         std::filesystem::create_directories(sandbox_ + "/ads");
         orvak::fenwix::adDir = sandbox_ + "/ads";
-    }
-
-    void TearDown() override {
-        resetSharedState();
-        TempRegistry::TearDown();
     }
 
     static std::string adFolder(int id) { return orvak::fenwix::adDir + "/" + std::to_string(id); }

@@ -3,6 +3,7 @@
 #include "core/String.h"
 #include "entry/Catalogues.h"
 #include "entry/SharedState.h"
+#include "tests/support/ServicesTest.h"
 #include "tests/support/SharedStateReset.h"
 #include "tests/support/TableKeys.h"
 #include "tests/support/TempRegistry.h"
@@ -85,18 +86,8 @@ private:
 
 // The settings and catalogues are process globals: each test starts from the state the library
 // has when it is loaded, whatever the test before it read.
-class LoadSettingsTest : public TempRegistry {
+class LoadSettingsTest : public ServicesTest {
 protected:
-    void SetUp() override {
-        TempRegistry::SetUp();
-        resetSharedState();
-    }
-
-    void TearDown() override {
-        resetSharedState();
-        TempRegistry::TearDown();
-    }
-
     // Settings after a load of a key that has no "refid".
     static std::map<std::string, std::string> defaultsWithKey() {
         auto expected = defaultSettings();

@@ -8,6 +8,7 @@
 #include "fenwix.h"
 #include "platform/SystemInfo.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/ServicesTest.h"
 #include "tests/support/SharedStateReset.h"
 #include "tests/support/TempRegistry.h"
 #include "tests/support/XServer.h"
@@ -129,18 +130,8 @@ inline MachineLines machineLines() {
     return lines;
 }
 
-class ReportTest : public TempRegistry {
+class ReportTest : public ServicesTest {
 protected:
-    void SetUp() override {
-        TempRegistry::SetUp();
-        resetSharedState();
-    }
-
-    void TearDown() override {
-        resetSharedState();
-        TempRegistry::TearDown();
-    }
-
     // A report address that accepts every report (and no more connections than replies).
     void startReportServer(std::size_t replies = 2) {
         server_ = std::make_unique<ScriptedServer>(std::vector<Reply>(replies, Reply::bytes(kOk)));

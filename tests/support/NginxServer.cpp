@@ -1,12 +1,13 @@
 #include "tests/support/NginxServer.h"
 
+#include "tests/support/ChildProcess.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -205,8 +206,6 @@ void NginxServer::writeConfiguration() const {
 }
 
 void NginxServer::spawn() {
-    // Everything the child needs is made before fork: between fork and exec only calls that are
-    // safe in a copy of a process with threads are made.
     const std::string prefix = folder_ + "/";
     const std::string conf = folder_ + "/nginx.conf";
     const std::string errors = folder_ + "/error.log";
@@ -216,34 +215,17 @@ void NginxServer::spawn() {
     std::remove((folder_ + "/nginx.pid").c_str());
     // Each start's log on its own, so that a taken port is told from other failures.
     std::ofstream(errors, std::ios::trunc).close();
-    const pid_t parent = ::getpid();
-    const pid_t child = ::fork();
-    if (child < 0) {
-        throw std::system_error(errno, std::generic_category(), "fork for nginx");
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) {
+        throw std::system_error(errno, std::generic_category(), "nginx output " + output);
     }
-    if (child == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) {
-            ::_exit(127);
-        }
-        sigset_t none;
-        ::sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) {
-            ::_exit(127);
-        }
-        // The test's own sockets and files stay with the test.
-        if (::close_range(3, ~0U, 0) != 0) {
-            for (int fd = 3; fd < 1024; ++fd) {
-                ::close(fd);
-            }
-        }
-        ::execv(kNginx, const_cast<char* const*>(argv));
-        ::_exit(127);
+    try {
+        pid_ = startChild(kNginx, argv, out);
+    } catch (...) {
+        ::close(out);
+        throw;
     }
-    pid_ = child;
+    ::close(out);
 }
 
 NginxServer::Start NginxServer::awaitReady() {

@@ -1,5 +1,7 @@
 #include "tests/support/XServer.h"
 
+#include "tests/support/ChildProcess.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -8,7 +10,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@ namespace {
 
 const char* const kXvfb = "/usr/bin/Xvfb";
 // The descriptor Xvfb is told to write its display number to; the child puts the pipe there.
+// Where the child finds the descriptor to announce its display number on.
 constexpr int kDisplayFdInChild = 3;
 constexpr auto kStartLimit = std::chrono::seconds(20);
 constexpr auto kStopLimit = std::chrono::seconds(5);
@@ -310,47 +312,12 @@ XvfbServer::~XvfbServer() {
 }
 
 void XvfbServer::spawn(int width, int height, int displayFd, int logFd) {
-    // Everything the child needs is made before fork: between fork and exec only calls that are
-    // safe in a copy of a process with threads are made.
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     const std::string displayFdText = std::to_string(kDisplayFdInChild);
     const char* argv[] = {
         kXvfb,  "-displayfd", displayFdText.c_str(), "-screen", "0",        screen.c_str(),
         "-dpi", "96",         "-nolisten",           "tcp",     "-noreset", nullptr};
-    const pid_t parent = ::getpid();
-    const pid_t child = ::fork();
-    if (child < 0) {
-        throw std::system_error(errno, std::generic_category(), "fork for Xvfb");
-    }
-    if (child == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) {
-            ::_exit(127);
-        }
-        sigset_t none;
-        ::sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        const int in = ::open("/dev/null", O_RDONLY);
-        if (in < 0 || ::dup2(in, 0) < 0 || ::dup2(logFd, 1) < 0 || ::dup2(logFd, 2) < 0) {
-            ::_exit(127);
-        }
-        // dup2 onto itself would keep close-on-exec set.
-        const bool placed = displayFd == kDisplayFdInChild
-                                ? ::fcntl(displayFd, F_SETFD, 0) == 0
-                                : ::dup2(displayFd, kDisplayFdInChild) == kDisplayFdInChild;
-        if (!placed) {
-            ::_exit(127);
-        }
-        // The test's own sockets and files stay with the test.
-        if (::close_range(kDisplayFdInChild + 1, ~0U, 0) != 0) {
-            for (int fd = kDisplayFdInChild + 1; fd < 1024; ++fd) {
-                ::close(fd);
-            }
-        }
-        ::execv(kXvfb, const_cast<char* const*>(argv));
-        ::_exit(127);
-    }
-    pid_ = child;
+    pid_ = startChild(kXvfb, argv, logFd, displayFd);
 }
 
 std::string XvfbServer::awaitDisplayNumber(int readFd, int logFd) {

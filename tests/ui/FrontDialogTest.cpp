@@ -5,6 +5,7 @@
 #include "entry/SharedState.h"
 #include "tests/support/BrowserStandIn.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/ServicesTest.h"
 #include "tests/support/SharedStateReset.h"
 #include "tests/support/TempRegistry.h"
 #include "ui/FrontDialog.h"
@@ -57,11 +58,10 @@ std::vector<std::string> gameTexts() {
     return texts;
 }
 
-class FrontDialogTest : public TempRegistry {
+class FrontDialogTest : public ServicesTest {
 protected:
     void SetUp() override {
-        TempRegistry::SetUp();
-        resetSharedState();
+        ServicesTest::SetUp();
         fx::moduleHandle = nullptr;
         fx::updateHost = "127.0.0.1";
         fx::updateServlet = "/update";
@@ -82,11 +82,6 @@ protected:
         record.setCheckDays(7);
         record.setLastCheckDate(std::time(nullptr) - 8 * 24 * 3600);
         record.writeToRegistry();
-    }
-
-    void TearDown() override {
-        resetSharedState();
-        TempRegistry::TearDown();
     }
 
     // Starts the game in a child process: its init opens the dialog, driver plays the player

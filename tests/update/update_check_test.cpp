@@ -6,6 +6,7 @@
 #include "entry/SharedState.h"
 #include "fenwix.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/ServicesTest.h"
 #include "tests/support/SharedStateReset.h"
 #include "tests/support/TableKeys.h"
 #include "tests/support/TempRegistry.h"
@@ -35,12 +36,11 @@ const std::string kAd5Url = "http://archive.invalid/5.zip";
 
 // The stored ad 4 and the page of ad 5 are on disk; ad 5 is not stored yet, so once it is
 // announced the synchronisation finds its page and stores it without a download.
-class UpdateCheckTest : public TempRegistry {
+class UpdateCheckTest : public ServicesTest {
 protected:
     void SetUp() override {
-        TempRegistry::SetUp();
+        ServicesTest::SetUp();
         adFolder_ = dir_ + "/ads";
-        resetSharedState();
         fx::adDir = adFolder_;
         fx::AdRecord* ad = new fx::AdRecord(4);
         ad->setGameIDs("3");
@@ -50,11 +50,6 @@ protected:
         core::releaseAndDelete(ad);
         writePage(4);
         writePage(5);
-    }
-
-    void TearDown() override {
-        resetSharedState();
-        TempRegistry::TearDown();
     }
 
     void writePage(int id) const {

@@ -5,6 +5,7 @@
 #include "entry/SharedState.h"
 #include "fenwix.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/ServicesTest.h"
 #include "tests/support/SharedStateReset.h"
 #include "tests/support/TempRegistry.h"
 #include "update/UpdateChecker.h"
@@ -95,11 +96,10 @@ std::size_t threadCount() {
                       std::filesystem::directory_iterator()));
 }
 
-class UpdateCheckerTest : public TempRegistry {
+class UpdateCheckerTest : public ServicesTest {
 protected:
     void SetUp() override {
-        TempRegistry::SetUp();
-        resetSharedState();
+        ServicesTest::SetUp();
         fx::adDir = dir_ + "/ads";
         fx::updateHost = "127.0.0.1";
         fx::updateServlet = "/update";
@@ -107,8 +107,7 @@ protected:
 
     void TearDown() override {
         checker_.stop(true);
-        resetSharedState();
-        TempRegistry::TearDown();
+        ServicesTest::TearDown();
     }
 
     // Starts a check and waits until the server has its connection.

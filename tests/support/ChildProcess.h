@@ -1,0 +1,18 @@
+// Starting a server program (Xvfb, nginx) as a child of the test that cannot outlive it.
+#ifndef FENWIX_TESTS_SUPPORT_CHILD_PROCESS_H
+#define FENWIX_TESTS_SUPPORT_CHILD_PROCESS_H
+
+#include <sys/types.h>
+
+namespace fenwix_test {
+
+// Runs program (an absolute path) with argv (argv[0] first, null at the end) in a child process
+// that is killed when the thread that started it ends, with every signal unblocked, standard
+// input from /dev/null, standard output and error into outputFd, passFd (when not -1) as
+// descriptor 3, and none of the test's other descriptors. Throws std::system_error when fork
+// fails; a child that cannot be set up or exec'd ends with status 127.
+pid_t startChild(const char* program, const char* const argv[], int outputFd, int passFd = -1);
+
+}  // namespace fenwix_test
+
+#endif
