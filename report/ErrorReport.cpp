@@ -115,8 +115,8 @@ int Fenwix::incrementAndGetExceptionCount(std::string keyPath, std::string value
     }
     const auto next = static_cast<std::int32_t>(count + 1);
     platform::setNumber(key.get(), valueName.c_str(), next);
-    transaction.commit();
-    return next;
+    // A count that could not be stored is not reported as if it had been.
+    return transaction.commit() == platform::ERROR_SUCCESS ? next : 0;
 }
 
 }  // namespace fenwix

@@ -58,15 +58,20 @@ std::vector<std::string> gameTexts() {
     return texts;
 }
 
+// The settings every game of these tests runs with; the update service's port is the test's.
+void useGameSettings(const std::string& folder) {
+    fx::moduleHandle = nullptr;
+    fx::updateHost = "127.0.0.1";
+    fx::updateServlet = "/update";
+    fx::updateUrl = "http://127.0.0.1/page";
+    fx::adDir = folder + "/ads";
+}
+
 class FrontDialogTest : public ServicesTest {
 protected:
     void SetUp() override {
         ServicesTest::SetUp();
-        fx::moduleHandle = nullptr;
-        fx::updateHost = "127.0.0.1";
-        fx::updateServlet = "/update";
-        fx::updateUrl = "http://127.0.0.1/page";
-        fx::adDir = dir_ + "/ads";
+        useGameSettings(dir_);
         makeCheckDue();
         for (std::string& text : texts) {
             table.push_back(text.data());
@@ -90,14 +95,28 @@ protected:
     // window class is made once per process.
     int playInChild(bool checkOnly, const std::function<void(unsigned long window)>& driver) {
         makeCheckDue();
+        // A fresh process, not a copy of this one: a copy would inherit the locks that this
+        // process's other threads (the scripted server's) hold at that moment.
+        std::vector<std::string> environment = {
+            "FENWIX_TEST_GAME_STORE=" + dir_,
+            std::string("FENWIX_TEST_GAME_CHECK_ONLY=") + (checkOnly ? "1" : "0"),
+            "FENWIX_TEST_GAME_UPDATE_PORT=" + std::to_string(fx::updatePort)};
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            environment.emplace_back(*variable);
+        }
+        std::vector<char*> envp;
+        for (std::string& variable : environment) {
+            envp.push_back(variable.data());
+        }
+        envp.push_back(nullptr);
+        const char* argv[] = {"/proc/self/exe", "--gtest_filter=FrontDialogGame.DISABLED_Play",
+                              "--gtest_also_run_disabled_tests", nullptr};
         const pid_t child = fork();
         if (child == 0) {
-            platform::selectRegistry({dir_ + "/registry.db", true, ""});
-            fx::Fenwix service;
-            service.init(kGame, nullptr, nullptr, table.data(), checkOnly);
-            _exit(3);
+            execve(argv[0], const_cast<char* const*>(argv), envp.data());
+            _exit(127);
         }
-        const unsigned long window = waitForWindow(kDialogTitle, seconds(10));
+        const unsigned long window = waitForWindow(kDialogTitle, seconds(30));
         EXPECT_NE(window, 0u);
         if (window != 0) {
             driver(window);
@@ -368,6 +387,25 @@ TEST_F(FrontDialogTest, UpdatePageOpensTheGamesPageAndEndsTheProcess) {
     EXPECT_NE(std::find(arguments.begin(), arguments.end(), "http://127.0.0.1/page?s=34&g=12"),
               arguments.end())
         << testing::PrintToString(arguments);
+}
+
+// The game that playInChild starts: its init opens the dialog; exit status 3 says init returned.
+TEST(FrontDialogGame, DISABLED_Play) {
+    const char* store = std::getenv("FENWIX_TEST_GAME_STORE");
+    ASSERT_NE(store, nullptr);
+    platform::selectRegistry({std::string(store) + "/registry.db", true, ""});
+    resetSharedState();
+    useGameSettings(store);
+    fx::updatePort = std::atoi(std::getenv("FENWIX_TEST_GAME_UPDATE_PORT"));
+    std::vector<std::string> texts = gameTexts();
+    std::vector<char*> table;
+    for (std::string& text : texts) {
+        table.push_back(text.data());
+    }
+    fx::Fenwix service;
+    service.init(kGame, nullptr, nullptr, table.data(),
+                 std::string(std::getenv("FENWIX_TEST_GAME_CHECK_ONLY")) == "1");
+    _exit(3);
 }
 
 }  // namespace
