@@ -147,7 +147,6 @@ NativeWindow* WindowHost::createControl(WindowKind kind, int id, int style,
     showText(*created);
     if (kind == WindowKind::StatusPanel) {
         created->setFont(defaultGuiFont());
-        created->visible = true;
         placeStatusBars();
     }
     return created;
@@ -248,7 +247,8 @@ void WindowHost::place(NativeWindow& window) {
     }
     XMoveResizeWindow(display, window.xid, x, y, static_cast<unsigned>(std::max(width, 1)),
                       static_cast<unsigned>(std::max(height, 1)));
-    show(window, window.visible);
+    // Placing neither shows, hides nor activates: an empty window just cannot be mapped.
+    map(window);
     if (&window == frameWindow) {
         placeStatusBars();
     }
@@ -256,19 +256,23 @@ void WindowHost::place(NativeWindow& window) {
 
 void WindowHost::show(NativeWindow& window, bool visible) {
     window.visible = visible;
+    map(window);
+    if (visible && window.kind == WindowKind::Frame) {
+        activate(window);
+    }
+}
+
+void WindowHost::map(NativeWindow& window) {
     int width = window.width, height = window.height;
     if (window.kind == WindowKind::Frame) {
         width -= 2 * kFrameBorder;
         height -= 2 * kFrameBorder + kCaptionHeight;
     }
     // An empty window shows nothing, as a window of size 0 x 0 does on the desktop.
-    if (visible && width > 0 && height > 0) {
+    if (window.visible && width > 0 && height > 0) {
         XMapWindow(display, window.xid);
     } else {
         XUnmapWindow(display, window.xid);
-    }
-    if (visible && window.kind == WindowKind::Frame) {
-        activate(window);
     }
 }
 
@@ -702,7 +706,7 @@ void WindowHost::placeStatusBars() {
             XMoveResizeWindow(display, window->xid, window->x, window->y,
                               static_cast<unsigned>(std::max(window->width, 1)),
                               static_cast<unsigned>(std::max(window->height, 1)));
-            show(*window, window->visible);
+            map(*window);
         }
     }
 }

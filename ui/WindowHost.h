@@ -96,6 +96,7 @@ public:
 
     // Window operations, on the frame's thread.
     void place(NativeWindow& window);
+    // Shows or hides the window; a frame that is shown is activated too.
     void show(NativeWindow& window, bool visible);
     void invalidate(NativeWindow& window);
     // The window's text changed: redrawn, and published as its name.
@@ -125,6 +126,8 @@ private:
     void advanceAnimations();
     int msUntilNextPicture() const;
     void placeStatusBars();
+    // Maps the window when it is visible and not empty, unmaps it otherwise.
+    void map(NativeWindow& window);
     void setIcon(::Window xid);
 
     Display* display = nullptr;
