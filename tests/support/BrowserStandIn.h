@@ -7,21 +7,19 @@
 #define FENWIX_TESTS_SUPPORT_BROWSER_STAND_IN_H
 
 #include "ads/BrowserWindow.h"
+#include "tests/support/XServer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -246,73 +244,32 @@ private:
     int badge_ = -1;
 };
 
-// An Xvfb server with one screen of 1024 x 768 on a display number it picks itself; not
+// One private X server of 1024 x 768 for the whole test program, started on first use; not
 // available when Xvfb is not installed or does not come up.
 class VirtualScreen {
 public:
     static constexpr int kWidth = 1024;
     static constexpr int kHeight = 768;
 
-    // One server for the whole test program, started on first use.
     static const VirtualScreen& shared() {
         static const VirtualScreen screen;
         return screen;
     }
 
-    bool available() const { return !display_.empty(); }
+    bool available() const { return server_ != nullptr; }
     // ":<number>", for DISPLAY.
-    const std::string& display() const { return display_; }
-
-    ~VirtualScreen() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    VirtualScreen(const VirtualScreen&) = delete;
-    VirtualScreen& operator=(const VirtualScreen&) = delete;
+    const std::string& display() const { return server_->display(); }
 
 private:
     VirtualScreen() {
-        const char* const xvfb = "/usr/bin/Xvfb";
-        int report[2];
-        if (::access(xvfb, X_OK) != 0 || ::pipe2(report, O_CLOEXEC) != 0) {
-            return;
-        }
-        const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
-        // Xvfb writes the number of the display it took to the descriptor -displayfd names.
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            // Ends with the test program, also one that crashes.
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            ::dup2(report[1], 3);
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, 1);
-            ::dup2(quiet, 2);
-            // The server outlives every test: it must hold none of their badges.
-            for (int fd = 4; fd < 1024; ++fd) {
-                ::close(fd);
-            }
-            ::execl(xvfb, "Xvfb", "-displayfd", "3", "-screen", "0", size.c_str(), "-nolisten",
-                    "tcp", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(report[1]);
-        std::string number;
-        pollfd wait{report[0], POLLIN, 0};
-        char c = 0;
-        while (pid_ > 0 && ::poll(&wait, 1, 10000) == 1 && ::read(report[0], &c, 1) == 1 &&
-               c != '\n') {
-            number += c;
-        }
-        ::close(report[0]);
-        if (!number.empty()) {
-            display_ = ":" + number;
+        try {
+            server_ = std::make_unique<XvfbServer>(kWidth, kHeight);
+        } catch (const std::exception&) {
+            server_.reset();
         }
     }
 
-    pid_t pid_ = -1;
-    std::string display_;
+    std::unique_ptr<XvfbServer> server_;
 };
 
 // What every browser test starts from: the recording browser "chromium" and opener "xdg-open"
