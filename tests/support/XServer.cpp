@@ -31,7 +31,6 @@ namespace {
 
 const char* const kXvfb = "/usr/bin/Xvfb";
 // The descriptor Xvfb is told to write its display number to; the child puts the pipe there.
-// Where the child finds the descriptor to announce its display number on.
 constexpr int kDisplayFdInChild = 3;
 constexpr auto kStartLimit = std::chrono::seconds(20);
 constexpr auto kStopLimit = std::chrono::seconds(5);
