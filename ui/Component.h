@@ -240,7 +240,6 @@ private:
     // The frame's window procedure: every message for the frame's window comes here.
     void handleCommand(unsigned long command);
     void handlePaint(DeviceContext dc, const PaintInfo& paint, const Rect& client);
-    void handleDestroy();
     // Delivers the first message: calls onCreate once.
     void attach();
 

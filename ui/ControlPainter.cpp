@@ -36,16 +36,11 @@ void bevel(cairo_t* cr, int x, int y, int width, int height, std::uint32_t topLe
     fill(cr, bottomRight, x + width - 1, y, 1, height);
 }
 
-Font fontOf(const NativeWindow& window) {
-    static thread_local FontSpec current;
-    if (window.font.description == nullptr) {
-        return defaultGuiFont();
-    }
-    current = window.font;
-    return &current;
+Font fontOf(NativeWindow& window) {
+    return window.font.description != nullptr ? &window.font : defaultGuiFont();
 }
 
-PangoLayout* layoutFor(cairo_t* cr, const NativeWindow& window, const std::string& utf8) {
+PangoLayout* layoutFor(cairo_t* cr, NativeWindow& window, const std::string& utf8) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     const Font font = fontOf(window);
     pango_layout_set_font_description(layout, font->description);

@@ -13,9 +13,10 @@ namespace ui {
 
 namespace {
 
-// Families tried in order: the face asked for first, then faces with the desktop fonts' metrics.
-constexpr const char* kSansFallback = ",Liberation Sans,Arimo,DejaVu Sans,Sans";
-constexpr const char* kMonoFallback = ",Liberation Mono,Cousine,DejaVu Sans Mono,Monospace";
+// Families tried in order, faces with the desktop fonts' metrics first; a face asked for by name
+// goes before them.
+constexpr const char* kSans = "Liberation Sans,Arimo,DejaVu Sans,Sans";
+constexpr const char* kMono = "Liberation Mono,Cousine,DejaVu Sans Mono,Monospace";
 
 Font makeFont(const std::string& families, int pixelHeight, PangoWeight weight) {
     PangoFontDescription* description = pango_font_description_new();
@@ -50,7 +51,7 @@ Font createFont(const std::string& face, int points, int style) {
     double dpiX, dpiY;
     platform::screenDpi(&dpiX, &dpiY);
     const int height = fontHeight(dpiY, points);
-    Font font = makeFont(toUtf8(face) + kSansFallback, std::abs(height),
+    Font font = makeFont(toUtf8(face) + "," + kSans, std::abs(height),
                          (style & kFontBold) != 0 ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     if ((style & kFontItalic) != 0) {
         pango_font_description_set_style(font->description, PANGO_STYLE_ITALIC);
@@ -68,18 +69,17 @@ void deleteFont(Font font) {
 }
 
 Font defaultGuiFont() {
-    static Font font = makeFont("Liberation Sans,Arimo,DejaVu Sans,Sans", 11, PANGO_WEIGHT_NORMAL);
+    static Font font = makeFont(kSans, 11, PANGO_WEIGHT_NORMAL);
     return font;
 }
 
 Font systemFont() {
-    static Font font = makeFont("Liberation Sans,Arimo,DejaVu Sans,Sans", 13, PANGO_WEIGHT_BOLD);
+    static Font font = makeFont(kSans, 13, PANGO_WEIGHT_BOLD);
     return font;
 }
 
 Font systemFixedFont() {
-    static Font font =
-        makeFont(std::string("Liberation Mono") + kMonoFallback, 13, PANGO_WEIGHT_NORMAL);
+    static Font font = makeFont(kMono, 13, PANGO_WEIGHT_NORMAL);
     return font;
 }
 

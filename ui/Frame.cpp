@@ -130,10 +130,6 @@ void Frame::handlePaint(DeviceContext dc, const PaintInfo& paint, const Rect& cl
     onPaint(dc, paint, client);
 }
 
-void Frame::handleDestroy() {
-    onDestroy();
-}
-
 void Frame::requestFocus() {
     toFront();
 }
@@ -160,7 +156,7 @@ void Frame::destroyWindow() {
     withWindow([this](NativeWindow& target) {
         target.host.destroyAll();
         if (target.owner.load() == this) {
-            handleDestroy();
+            onDestroy();
         }
     });
 }

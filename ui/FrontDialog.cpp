@@ -127,8 +127,6 @@ FrontDialog::FrontDialog(orvak::fenwix::Fenwix* service, const std::string& titl
       updateCheckOnly(updateCheckOnly),
       checker(nullptr),
       relay(nullptr),
-      built(false),
-      panelPending(false),
       checkGeneration(0) {
     dialogClosed = false;
 }
@@ -138,11 +136,14 @@ FrontDialog::~FrontDialog() {
     if (relay != nullptr) {
         relay->detach();
     }
+    std::vector<RetiredCheck> retired;
     {
         std::lock_guard<std::mutex> guard(retiredLock);
-        for (const RetiredCheck& retired : retiredChecks()) {
-            retired.relay->detach();
-        }
+        retired = retiredChecks();
+    }
+    // Without the lock: a detach may wait for a delivery.
+    for (const RetiredCheck& check : retired) {
+        check.relay->detach();
     }
     closeWindow();
     if (checker != nullptr) {
@@ -206,23 +207,12 @@ void FrontDialog::onCreate() {
     errorLabel = makeMiddleLabel(kErrorLabel, gameText(updateCheckOnly ? 28 : 27));
     animation = std::make_unique<Animation>(this, kAnimation, 150, "shell32.dll");
     animation->setBounds(200, 170, 80, 50);
-
-    built = true;
-    if (panelPending) {
-        panelPending = false;
-        firstState();
-    }
 }
 
 void FrontDialog::showUpdatePanel() {
-    // Decided on the frame's thread, where the build runs too, so the first state is set once.
-    onWindowThread([this] {
-        if (built) {
-            firstState();
-        } else {
-            panelPending = true;
-        }
-    });
+    // The first operation on the window runs onCreate before it, on the frame's thread: the
+    // controls always exist here, and the first state is set once, after the build.
+    onWindowThread([this] { firstState(); });
 }
 
 void FrontDialog::firstState() {

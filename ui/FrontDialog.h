@@ -62,8 +62,6 @@ private:
     // cancel. A cancelled pair is kept for the rest of the process: its worker may still use it.
     orvak::morliq::UpdateChecker* checker;
     CheckRelay* relay;
-    bool built;
-    bool panelPending;
     // Which check a result belongs to: bumped by every start and cancel, on the frame's thread.
     int checkGeneration;
 

@@ -418,7 +418,7 @@ void WindowHost::dispatch(XEvent& event) {
                 }
                 destroyAll();
                 if (Frame* owner = target()) {
-                    owner->handleDestroy();
+                    owner->onDestroy();
                 }
             }
             break;
@@ -428,7 +428,7 @@ void WindowHost::dispatch(XEvent& event) {
                 destroyAll();
                 if (Frame* owner = target()) {
                     owner->attach();
-                    owner->handleDestroy();
+                    owner->onDestroy();
                 }
             }
             break;
@@ -598,7 +598,7 @@ void WindowHost::buttonEvent(XButtonEvent& event, int type) {
         if (window->kind == WindowKind::Button) {
             focus(window);
             mouseCapture = window;
-            window->pressed = window->pointerInside = true;
+            window->pressed = true;
             invalidate(*window);
         } else if (window->kind == WindowKind::Edit) {
             window->caret = editOffsetAt(*window, event.x);

@@ -52,8 +52,7 @@ public:
 
     bool isDefault = false;  // a button drawn as the default one
     bool pressed = false;    // a button held down by the mouse or Space
-    bool pointerInside = false;
-    std::size_t caret = 0;  // an edit field's caret, in bytes of text
+    std::size_t caret = 0;   // an edit field's caret, in bytes of text
     std::size_t maxLength = 32767;
 
     // Animation state: the built-in clip, when loaded.

@@ -3,16 +3,21 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <system_error>
+#include <thread>
 
 namespace fenwix_test {
 
 namespace {
 
 constexpr int kPassedFd = 3;
+constexpr auto kStopLimit = std::chrono::seconds(5);
+constexpr auto kPoll = std::chrono::milliseconds(10);
 
 }  // namespace
 
@@ -56,6 +61,19 @@ pid_t startChild(const char* program, const char* const argv[], int outputFd, in
     }
     ::execv(program, const_cast<char* const*>(argv));
     ::_exit(127);
+}
+
+void stopChild(pid_t pid) {
+    ::kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + kStopLimit;
+    while (::waitpid(pid, nullptr, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            return;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
 }
 
 }  // namespace fenwix_test

@@ -12,6 +12,8 @@ namespace fenwix_test {
 // descriptor 3, and none of the test's other descriptors. Throws std::system_error when fork
 // fails; a child that cannot be set up or exec'd ends with status 127.
 pid_t startChild(const char* program, const char* const argv[], int outputFd, int passFd = -1);
+// Asks the child to end (SIGTERM), kills it when it has not ended within 5 s, and reaps it.
+void stopChild(pid_t pid);
 
 }  // namespace fenwix_test
 

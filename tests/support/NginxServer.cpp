@@ -31,7 +31,6 @@ const char* const kNginx = "/usr/sbin/nginx";
 // about 2.5 s before it gives up.
 constexpr int kPortAttempts = 5;
 constexpr auto kStartLimit = std::chrono::seconds(20);
-constexpr auto kStopLimit = std::chrono::seconds(5);
 constexpr auto kPoll = std::chrono::milliseconds(10);
 
 std::string readFile(const std::string& path) {
@@ -252,17 +251,7 @@ void NginxServer::stop() {
     if (pid_ <= 0) {
         return;
     }
-    ::kill(pid_, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + kStopLimit;
-    int status = 0;
-    while (::waitpid(pid_, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(kPoll);
-    }
+    stopChild(pid_);
     pid_ = -1;
 }
 

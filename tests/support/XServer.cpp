@@ -33,8 +33,6 @@ const char* const kXvfb = "/usr/bin/Xvfb";
 // The descriptor Xvfb is told to write its display number to; the child puts the pipe there.
 constexpr int kDisplayFdInChild = 3;
 constexpr auto kStartLimit = std::chrono::seconds(20);
-constexpr auto kStopLimit = std::chrono::seconds(5);
-constexpr auto kPoll = std::chrono::milliseconds(10);
 constexpr auto kConditionPoll = std::chrono::milliseconds(20);
 // Property lengths are counted in 32-bit units; this asks for any property whole.
 constexpr long kWholeProperty = 0x1fffffff;
@@ -353,17 +351,7 @@ void XvfbServer::stop() {
     if (pid_ <= 0) {
         return;
     }
-    ::kill(pid_, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + kStopLimit;
-    int status = 0;
-    while (::waitpid(pid_, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ::kill(pid_, SIGKILL);
-            waitFor(pid_);
-            break;
-        }
-        std::this_thread::sleep_for(kPoll);
-    }
+    stopChild(pid_);
     pid_ = -1;
 }
 

@@ -77,6 +77,16 @@ inline WindowGeometry shownClientArea(RecordingFrame& frame) {
     return place;
 }
 
+// Places the frame at 100, 100 with a client area of this size, shows it and gives where the
+// client area lies once it is shown.
+inline WindowGeometry showFrame(RecordingFrame& frame, int clientWidth = 300,
+                                int clientHeight = 200) {
+    frame.setBounds(100, 100, clientWidth + 2 * ui::kFrameBorder,
+                    clientHeight + 2 * ui::kFrameBorder + ui::kCaptionHeight);
+    frame.setVisible(true);
+    return shownClientArea(frame);
+}
+
 }  // namespace fenwix_test
 
 #endif

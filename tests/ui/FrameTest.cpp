@@ -75,10 +75,8 @@ TEST_F(ToolkitTest, OnCreateRunsOnceOnTheWindowThreadWhateverArrives) {
         button->setBounds(10, 10, 80, 24);
         button->setVisible(true);
     };
-    frame.setBounds(100, 100, 306, 225);
-    frame.setVisible(true);
+    const WindowGeometry client = showFrame(frame);
     frame.toFront();
-    const WindowGeometry client = shownClientArea(frame);
     std::vector<std::thread> callers;
     for (int i = 0; i < 4; ++i) {
         callers.emplace_back([&] {
@@ -114,9 +112,7 @@ TEST_F(ToolkitTest, HandlersMayOperateOnTheirOwnWindows) {
         label->setText("after " + button->getText());
         button->setEnabled(false);
     };
-    frame.setBounds(100, 100, 306, 225);
-    frame.setVisible(true);
-    const WindowGeometry client = shownClientArea(frame);
+    const WindowGeometry client = showFrame(frame);
     clickAt(client.x + 50, client.y + 22);
     EXPECT_TRUE(eventually([&] { return label->getText() == "after Go"; }));
     clickAt(client.x + 50, client.y + 22);
@@ -125,9 +121,7 @@ TEST_F(ToolkitTest, HandlersMayOperateOnTheirOwnWindows) {
 
 TEST_F(ToolkitTest, CloseBoxDestroysTheWindowAndTellsTheFrameOnce) {
     RecordingFrame frame("Closing", "Close");
-    frame.setBounds(100, 100, 306, 225);
-    frame.setVisible(true);
-    ASSERT_TRUE(shownClientArea(frame).viewable);
+    ASSERT_TRUE(showFrame(frame).viewable);
     requestClose(frame.xid());
     EXPECT_TRUE(eventually([&] { return frame.destructions == 1; }));
     EXPECT_TRUE(waitForWindowGone("Closing", seconds(5)));
@@ -139,9 +133,7 @@ TEST_F(ToolkitTest, CloseBoxDestroysTheWindowAndTellsTheFrameOnce) {
 
 TEST_F(ToolkitTest, DestroyingAnIdleFrameEndsItsThreadAndItsWindow) {
     auto frame = std::make_unique<RecordingFrame>("Short-lived", "Idle");
-    frame->setBounds(100, 100, 306, 225);
-    frame->setVisible(true);
-    ASSERT_TRUE(shownClientArea(*frame).viewable);
+    ASSERT_TRUE(showFrame(*frame).viewable);
     frame.reset();
     EXPECT_TRUE(waitForWindowGone("Short-lived", seconds(5)));
 }

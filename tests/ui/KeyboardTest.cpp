@@ -29,10 +29,8 @@ protected:
                 seven->setDefault();
             }
         };
-        frame->setBounds(100, 100, 306, 225);
-        frame->setVisible(true);
+        client = showFrame(*frame);
         frame->toFront();
-        client = shownClientArea(*frame);
     }
 
     // Presses the keys and waits until the frame has seen at least expected commands.

@@ -22,9 +22,7 @@ protected:
     void open(const std::function<void(RecordingFrame&)>& build) {
         frame = std::make_unique<RecordingFrame>("Look", "Look");
         frame->build = build;
-        frame->setBounds(100, 100, 400 + 6, 250 + 25);
-        frame->setVisible(true);
-        client = shownClientArea(*frame);
+        client = showFrame(*frame, 400, 250);
     }
 
     // A screenshot once condition holds for one, or the last one taken.
