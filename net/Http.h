@@ -8,9 +8,13 @@
 #include "core/Socket.h"
 #include "core/String.h"
 
+#include <chrono>
 #include <string>
 
 namespace net {
+
+// The moment by which an exchange must be over; one still under way then fails.
+using Deadline = std::chrono::steady_clock::time_point;
 
 struct Url {
     core::String host;
