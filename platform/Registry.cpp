@@ -34,8 +34,6 @@ namespace {
 // Only the root's address matters: calls on it use the store selected at that moment.
 HKEY__ rootSentinel FENWIX_EARLY(nullptr, platform::KeyRef(), true);
 
-constexpr std::size_t kMaxKeyNameLength = 255;
-constexpr std::size_t kMaxValueNameLength = 16383;
 constexpr REGSAM kWriteRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | 0x0020 | 0x10000 | 0xC0000;
 
 std::mutex selectionMutex;
@@ -53,7 +51,8 @@ struct Target {
     bool writeAccess;
 };
 
-// Never changed: the calls that change a handle's key refuse the root.
+// Never changed: the calls that change a handle's key refuse the root, and a key with the empty
+// path needs no new rows when the store connects again.
 KeyRef rootKey FENWIX_EARLY;
 
 // Whether the handle's key still exists is asked by the operation itself, in the same query.
@@ -199,6 +198,11 @@ void selectRegistry(const RegistryLayout& layout) {
     selectedStore = std::move(store);
 }
 
+RegistryState registryState() {
+    const std::shared_ptr<RegistryStore> store = currentRegistryStore();
+    return {store->layout(), store->problem()};
+}
+
 std::shared_ptr<RegistryStore> currentRegistryStore() {
     std::lock_guard<std::mutex> lock(selectionMutex);
     if (selectedStore == nullptr) {
@@ -242,14 +246,14 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD, REGSAM access, HKEY* res
                           if (wantsWrite && !target.store->writable()) {
                               return ERROR_ACCESS_DENIED;
                           }
-                          return target.store->findKey(*target.key, path, ids);
+                          return target.store->findKey(target.key, path, ids);
                       });
 }
 
 LONG RegCreateKeyA(HKEY key, const char* subKey, HKEY* result) {
     return openHandle(key, subKey, result, true,
                       [](Target& target, const std::string& path, KeyIds* ids) {
-                          return target.store->createKey(*target.key, path, ids);
+                          return target.store->createKey(target.key, path, ids);
                       });
 }
 
@@ -271,7 +275,7 @@ LONG RegQueryInfoKeyA(HKEY key, char* className, DWORD* classLength, DWORD*, DWO
     }
     KeyInfo info;
     if (const LONG error = target.store->keyInfo(
-            *target.key, subKeys != nullptr || maxSubKeyLength != nullptr, &info);
+            target.key, subKeys != nullptr || maxSubKeyLength != nullptr, &info);
         error != ERROR_SUCCESS) {
         return error;
     }
@@ -313,7 +317,7 @@ LONG RegQueryValueExA(HKEY key, const char* name, DWORD*, DWORD* type, BYTE* dat
         return error;
     }
     ValueData value;
-    if (const LONG error = target.store->queryValue(*target.key, valueKey, &value);
+    if (const LONG error = target.store->queryValue(target.key, valueKey, &value);
         error != ERROR_SUCCESS) {
         return error;
     }
@@ -341,7 +345,7 @@ LONG RegEnumKeyA(HKEY key, DWORD index, char* name, DWORD nameLength) {
         names = &target.handle->subkeys;
     }
     if (index == 0 || index >= names->size()) {
-        if (const LONG error = target.store->enumKeys(*target.key, names); error != ERROR_SUCCESS) {
+        if (const LONG error = target.store->enumKeys(target.key, names); error != ERROR_SUCCESS) {
             names->clear();
             return error;
         }
@@ -368,7 +372,7 @@ LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD*,
     }
     std::string found;
     ValueData value;
-    if (const LONG error = target.store->enumValue(*target.key, index, &found, &value);
+    if (const LONG error = target.store->enumValue(target.key, index, &found, &value);
         error != ERROR_SUCCESS) {
         return error;
     }
@@ -404,7 +408,7 @@ LONG RegDeleteValueA(HKEY key, const char* name) {
     if (const LONG error = valueTarget(key, name, &target, &valueKey); error != ERROR_SUCCESS) {
         return error;
     }
-    return target.store->deleteValue(*target.key, valueKey);
+    return target.store->deleteValue(target.key, valueKey);
 }
 
 namespace {
@@ -428,7 +432,7 @@ LONG RegDeleteKeyA(HKEY key, const char* subKey) {
     if (const LONG error = deletionTarget(key, subKey, &target, &path); error != ERROR_SUCCESS) {
         return error;
     }
-    return target.store->deleteKey(*target.key, path);
+    return target.store->deleteKey(target.key, path);
 }
 
 LONG RegDeleteTreeA(HKEY key, const char* subKey) {
@@ -437,7 +441,7 @@ LONG RegDeleteTreeA(HKEY key, const char* subKey) {
     if (const LONG error = deletionTarget(key, subKey, &target, &path); error != ERROR_SUCCESS) {
         return error;
     }
-    return target.store->deleteTree(*target.key, path);
+    return target.store->deleteTree(target.key, path);
 }
 
 }  // namespace platform

@@ -14,11 +14,18 @@
 // - A handle of a key that has been deleted (by anyone) fails every later call with
 //   ERROR_KEY_DELETED, even when a key of the same name has been created since.
 // - Each call that writes is one transaction. Several processes may use one store at once; a
-//   process killed at any moment leaves every value old or new.
+//   process killed at any moment leaves every value old or new. The database keeps a rollback
+//   journal, so reading needs no write access to the file or its folder; a store found in
+//   write-ahead-log mode is changed back by the first opening that may write it.
 // - A store that cannot be written acts like a registry without rights: opening for write,
-//   creating, setting and deleting fail with ERROR_ACCESS_DENIED. A file that is not a database,
-//   or is damaged, makes calls fail with ERROR_BADDB; one locked by others for longer than the
-//   busy timeout makes them fail with ERROR_BUSY. Nothing is written to any stream.
+//   creating, setting and deleting fail with ERROR_ACCESS_DENIED; one that cannot be read fails
+//   every call with ERROR_ACCESS_DENIED. A file that is not a database, or is damaged, makes
+//   calls fail with ERROR_BADDB; one locked by others for longer than kRegistryBusyTimeoutMs
+//   makes them fail with ERROR_BUSY. Nothing is written to any stream.
+// - A store file that is deleted or replaced while a process uses it is noticed by the next call,
+//   which opens the file the path names now; a handle opened before then goes on with the key of
+//   the same path there (ERROR_KEY_DELETED when there is none). A transaction stays with the
+//   file it began on.
 //
 // Where the store lives: the file named by the environment variable FENWIX_REGISTRY; without it
 // the machine store /var/games/orvak/registry.db, or, for a user who cannot write there, a
@@ -31,6 +38,7 @@
 #ifndef FENWIX_PLATFORM_REGISTRY_H
 #define FENWIX_PLATFORM_REGISTRY_H
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -65,6 +73,12 @@ constexpr DWORD REG_SZ = 1;
 constexpr DWORD REG_EXPAND_SZ = 2;
 constexpr DWORD REG_BINARY = 3;
 constexpr DWORD REG_DWORD = 4;
+
+// Longest name of one key (one component of a path) and of a value, in bytes.
+constexpr std::size_t kMaxKeyNameLength = 255;
+constexpr std::size_t kMaxValueNameLength = 16383;
+// How long a call waits for a store that another program keeps locked.
+constexpr int kRegistryBusyTimeoutMs = 2000;
 
 constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
 constexpr REGSAM KEY_SET_VALUE = 0x0002;
@@ -130,6 +144,15 @@ RegistryLayout defaultRegistryLayout();
 // Makes later RegOpenKeyExA and RegCreateKeyA on HKEY_LOCAL_MACHINE use the store of layout.
 // Handles opened before keep the store they were opened on.
 void selectRegistry(const RegistryLayout& layout);
+
+// The store that calls on HKEY_LOCAL_MACHINE use now, for messages to people.
+struct RegistryState {
+    RegistryLayout layout;
+    // Why it could not be opened, "" when it could: the file, then what the system or the
+    // database said of it.
+    std::string problem;
+};
+RegistryState registryState();
 
 // Runs the calls between construction and commit() as one change: another process sees all of
 // them or none, and destruction without commit() undoes them. Only calls of the constructing

@@ -6,14 +6,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <utility>
 
 namespace platform {
 namespace {
-
-// Long enough for another process's write transaction; short enough that a game never hangs
-// on a store someone keeps locked.
-constexpr int kBusyTimeoutMs = 2000;
 
 LONG errorFrom(int rc) {
     switch (rc & 0xff) {
@@ -149,9 +147,26 @@ void makeParentDirectories(const std::string& file) {
     }
 }
 
-bool fileExists(const std::string& path) {
+// Only a path that names nothing: a folder that may not be searched hides a file that the
+// attempt to open it should report.
+bool fileMissing(const std::string& path) {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
+    return ::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+FileIdentity identityOf(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        return FileIdentity();
+    }
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// Whether the database file's header says write-ahead log (read and write versions 2).
+bool inWalMode(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    char header[20] = {};
+    return file.read(header, sizeof header) && header[18] == 2 && header[19] == 2;
 }
 
 // A read-only URI for path: the mode cannot be given to ATTACH any other way.
@@ -272,13 +287,29 @@ private:
     LONG status_;
 };
 
+// One operation's hold on the store: its lock, and for the outermost operation of a call a
+// look at whether the files are still the connection's.
+class RegistryStore::Entry {
+public:
+    explicit Entry(RegistryStore& store) : store_(store), lock_(store.mutex_) {
+        if (store_.depth_ == 0) {
+            store_.followFiles();
+        }
+        ++store_.depth_;
+    }
+    ~Entry() { --store_.depth_; }
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+
+private:
+    RegistryStore& store_;
+    std::lock_guard<std::recursive_mutex> lock_;
+};
+
 RegistryStore::RegistryStore(const RegistryLayout& layout) : layout_(layout) {}
 
 RegistryStore::~RegistryStore() {
-    for (sqlite3_stmt* stmt : statements_) {
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db_);
+    disconnect();
 }
 
 std::shared_ptr<RegistryStore> RegistryStore::open(const RegistryLayout& layout) {
@@ -287,11 +318,64 @@ std::shared_ptr<RegistryStore> RegistryStore::open(const RegistryLayout& layout)
     return store;
 }
 
+LONG RegistryStore::openError() const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return openError_;
+}
+
+std::string RegistryStore::problem() const {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return problem_;
+}
+
+void RegistryStore::disconnect() {
+    for (sqlite3_stmt*& stmt : statements_) {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
+    sqlite3_close(db_);
+    db_ = nullptr;
+    underlaid_ = false;
+    files_.clear();
+    problem_.clear();
+}
+
+void RegistryStore::followFiles() {
+    if (db_ == nullptr || sqlite3_get_autocommit(db_) == 0) {
+        return;
+    }
+    for (const auto& [path, identity] : files_) {
+        if (identityOf(path) != identity) {
+            disconnect();
+            openError_ = connect();
+            return;
+        }
+    }
+}
+
+LONG RegistryStore::failed(int rc, const std::string& file) {
+    std::string reason;
+    const bool onlyRead = !layout_.writable || file != layout_.path;
+    if (onlyRead && inWalMode(file)) {
+        reason =
+            "it is in write-ahead-log mode, which only a user who may write its folder can read;"
+            " the first program that may write it changes that";
+    } else if (const int error = db_ != nullptr ? sqlite3_system_errno(db_) : 0;
+               error != 0 && (rc & 0xff) == SQLITE_CANTOPEN) {
+        reason = std::strerror(error);
+    } else {
+        reason = sqlite3_errstr(rc);
+    }
+    problem_ = file + ": " + reason;
+    return errorFrom(rc);
+}
+
 LONG RegistryStore::exec(const char* sql) {
     return errorFrom(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr));
 }
 
 LONG RegistryStore::connect() {
+    ++generation_;
     // A store that is only read is attached below an empty in-memory main, which no write
     // ever reaches; the queries are then the same for every layout.
     std::string mainFile = ":memory:";
@@ -304,29 +388,49 @@ LONG RegistryStore::connect() {
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
         nullptr);
     if (rc != SQLITE_OK) {
-        return errorFrom(rc);
+        return failed(rc, mainFile);
     }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    if (layout_.writable) {
-        // WAL lets readers go on while another process writes; NORMAL still keeps the file
-        // whole when a process dies at any moment.
+    sqlite3_busy_timeout(db_, kRegistryBusyTimeoutMs);
+    if (layout_.writable && layout_.underlayPath.empty()) {
+        // Others may read this store without the right to write it or its folder: a rollback
+        // journal lets them, a write-ahead log would not. Leaving write-ahead-log mode needs
+        // the only connection; while another program has the file open it stays, and the next
+        // opening tries again.
+        if (const LONG error = exec("PRAGMA journal_mode=DELETE");
+            error != ERROR_SUCCESS && error != ERROR_BUSY) {
+            return failed(sqlite3_errcode(db_), mainFile);
+        }
+        if (exec("PRAGMA synchronous=FULL") != ERROR_SUCCESS) {
+            return failed(sqlite3_errcode(db_), mainFile);
+        }
+    } else if (layout_.writable) {
+        // A user's overlay is read by that user alone: the write-ahead log saves a change
+        // without waiting for the disk, and NORMAL still keeps the file whole when a process
+        // dies at any moment.
         for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
-            if (const LONG error = exec(pragma); error != ERROR_SUCCESS) {
-                return error;
+            if (exec(pragma) != ERROR_SUCCESS) {
+                return failed(sqlite3_errcode(db_), mainFile);
             }
         }
     }
     const std::string schema = "BEGIN IMMEDIATE;" + schemaSql("main") + "COMMIT;";
-    if (const LONG error = exec(schema.c_str()); error != ERROR_SUCCESS) {
+    if (exec(schema.c_str()) != ERROR_SUCCESS) {
+        const int rc = sqlite3_errcode(db_);
         exec("ROLLBACK");
-        return error;
+        return failed(rc, mainFile);
+    }
+    if (layout_.writable) {
+        files_.emplace_back(mainFile, identityOf(mainFile));
     }
     return attachUnder();
 }
 
 LONG RegistryStore::attachUnder() {
     const std::string& file = layout_.writable ? layout_.underlayPath : layout_.path;
-    if (!file.empty() && fileExists(file)) {
+    if (!file.empty()) {
+        files_.emplace_back(file, identityOf(file));
+    }
+    if (!file.empty() && !fileMissing(file)) {
         const std::string attach = "ATTACH '" + readOnlyUri(file) + "' AS under";
         sqlite3_stmt* stmt = nullptr;
         int rc = sqlite3_prepare_v2(db_, attach.c_str(), -1, &stmt, nullptr);
@@ -335,7 +439,7 @@ LONG RegistryStore::attachUnder() {
         }
         sqlite3_finalize(stmt);
         if (rc != SQLITE_DONE) {
-            return errorFrom(rc);
+            return failed(rc, file);
         }
         sqlite3_stmt* count = nullptr;
         rc = sqlite3_prepare_v2(db_,
@@ -348,7 +452,7 @@ LONG RegistryStore::attachUnder() {
         const bool hasSchema = rc == SQLITE_ROW && sqlite3_column_int(count, 0) == 2;
         sqlite3_finalize(count);
         if (rc != SQLITE_ROW) {
-            return errorFrom(rc);
+            return failed(rc, file);
         }
         if (hasSchema) {
             underlaid_ = true;
@@ -377,13 +481,13 @@ sqlite3_stmt* RegistryStore::prepared(Statement which) {
 
 template <typename Operation>
 LONG RegistryStore::reading(Operation operation) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Entry entry(*this);
     return openError_ != ERROR_SUCCESS ? openError_ : operation();
 }
 
 template <typename Operation>
 LONG RegistryStore::writing(Operation operation) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Entry entry(*this);
     if (openError_ != ERROR_SUCCESS) {
         return openError_;
     }
@@ -397,10 +501,27 @@ LONG RegistryStore::writing(Operation operation) {
     return scope.finish(operation());
 }
 
-LONG RegistryStore::findKey(const KeyRef& parent, const std::string& path, KeyIds* ids) {
+LONG RegistryStore::refresh(KeyRef* key) {
+    if (key->path.empty() || key->ids.generation == generation_) {
+        return ERROR_SUCCESS;
+    }
+    KeyRef root;
+    KeyIds ids;
+    const LONG found = findKey(&root, key->path, &ids);
+    if (found != ERROR_SUCCESS) {
+        return found == ERROR_FILE_NOT_FOUND ? ERROR_KEY_DELETED : found;
+    }
+    key->ids = ids;
+    return ERROR_SUCCESS;
+}
+
+LONG RegistryStore::findKey(KeyRef* parent, const std::string& path, KeyIds* ids) {
     return reading([&] {
+        if (const LONG error = refresh(parent); error != ERROR_SUCCESS) {
+            return error;
+        }
         Query q(*this, kFindKey);
-        if (!q.key(parent).text(4, path).step()) {
+        if (!q.key(*parent).text(4, path).step()) {
             return q.error();
         }
         if (q.integerAt(0) == 0) {
@@ -408,14 +529,18 @@ LONG RegistryStore::findKey(const KeyRef& parent, const std::string& path, KeyId
         }
         ids->main = q.integerAt(1);
         ids->under = q.integerAt(2);
+        ids->generation = generation_;
         return ids->exists() || path.empty() ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
     });
 }
 
-LONG RegistryStore::checkAlive(const KeyRef& key) {
+LONG RegistryStore::checkAlive(KeyRef* key) {
     return reading([&] {
+        if (const LONG error = refresh(key); error != ERROR_SUCCESS) {
+            return error;
+        }
         Query q(*this, kAlive);
-        if (!q.key(key).step()) {
+        if (!q.key(*key).step()) {
             return q.error();
         }
         return q.integerAt(0) != 0 ? ERROR_SUCCESS : ERROR_KEY_DELETED;
@@ -432,12 +557,13 @@ LONG RegistryStore::insertKeyRows(const std::string& path, KeyIds* ids) {
             return insert.error();
         }
         if (end == std::string::npos) {
-            return findKey(KeyRef(), path, ids);
+            KeyRef root;
+            return findKey(&root, path, ids);
         }
     }
 }
 
-LONG RegistryStore::createKey(const KeyRef& parent, const std::string& path, KeyIds* ids) {
+LONG RegistryStore::createKey(KeyRef* parent, const std::string& path, KeyIds* ids) {
     return writing([&] {
         if (const LONG alive = checkAlive(parent); alive != ERROR_SUCCESS) {
             return alive;
@@ -450,10 +576,13 @@ LONG RegistryStore::createKey(const KeyRef& parent, const std::string& path, Key
     });
 }
 
-LONG RegistryStore::keyInfo(const KeyRef& key, bool withSubKeys, KeyInfo* info) {
+LONG RegistryStore::keyInfo(KeyRef* key, bool withSubKeys, KeyInfo* info) {
     return reading([&] {
+        if (const LONG error = refresh(key); error != ERROR_SUCCESS) {
+            return error;
+        }
         Query values(*this, underlaid_ ? kMergedValueInfo : kValueInfo);
-        if (!values.key(key).step()) {
+        if (!values.key(*key).step()) {
             return values.error();
         }
         if (values.integerAt(0) == 0) {
@@ -464,7 +593,7 @@ LONG RegistryStore::keyInfo(const KeyRef& key, bool withSubKeys, KeyInfo* info) 
         info->maxValueLength = static_cast<DWORD>(values.integerAt(3));
         if (withSubKeys) {
             Query subKeys(*this, kSubKeyInfo);
-            if (!subKeys.text(1, key.path).step()) {
+            if (!subKeys.text(1, key->path).step()) {
                 return subKeys.error();
             }
             info->subKeys = static_cast<DWORD>(subKeys.integerAt(0));
@@ -474,10 +603,13 @@ LONG RegistryStore::keyInfo(const KeyRef& key, bool withSubKeys, KeyInfo* info) 
     });
 }
 
-LONG RegistryStore::queryValue(const KeyRef& key, const std::string& name, ValueData* value) {
+LONG RegistryStore::queryValue(KeyRef* key, const std::string& name, ValueData* value) {
     return reading([&] {
+        if (const LONG error = refresh(key); error != ERROR_SUCCESS) {
+            return error;
+        }
         Query q(*this, kGetValue);
-        if (!q.key(key).text(4, name).step()) {
+        if (!q.key(*key).text(4, name).step()) {
             return q.error();
         }
         if (q.integerAt(0) == 0) {
@@ -492,7 +624,7 @@ LONG RegistryStore::queryValue(const KeyRef& key, const std::string& name, Value
             return ERROR_FILE_NOT_FOUND;
         }
         Query under(*this, kGetUnderValue);
-        if (!under.text(1, key.path).text(2, name).step()) {
+        if (!under.text(1, key->path).text(2, name).step()) {
             return under.error() != ERROR_SUCCESS ? under.error() : ERROR_FILE_NOT_FOUND;
         }
         value->type = static_cast<DWORD>(under.integerAt(0));
@@ -501,14 +633,14 @@ LONG RegistryStore::queryValue(const KeyRef& key, const std::string& name, Value
     });
 }
 
-LONG RegistryStore::enumKeys(const KeyRef& key, std::vector<std::string>* names) {
+LONG RegistryStore::enumKeys(KeyRef* key, std::vector<std::string>* names) {
     return reading([&] {
         if (const LONG alive = checkAlive(key); alive != ERROR_SUCCESS) {
             return alive;
         }
         names->clear();
         Query q(*this, kEnumKeys);
-        q.text(1, key.path);
+        q.text(1, key->path);
         while (q.step()) {
             names->push_back(q.bytesAt(0));
         }
@@ -516,13 +648,13 @@ LONG RegistryStore::enumKeys(const KeyRef& key, std::vector<std::string>* names)
     });
 }
 
-LONG RegistryStore::enumValue(const KeyRef& key, DWORD index, std::string* name, ValueData* value) {
+LONG RegistryStore::enumValue(KeyRef* key, DWORD index, std::string* name, ValueData* value) {
     return reading([&] {
         if (const LONG alive = checkAlive(key); alive != ERROR_SUCCESS) {
             return alive;
         }
         Query q(*this, kEnumValue);
-        if (!q.text(1, key.path).integer(4, index).step()) {
+        if (!q.text(1, key->path).integer(4, index).step()) {
             return q.error() != ERROR_SUCCESS ? q.error() : ERROR_NO_MORE_ITEMS;
         }
         *name = q.bytesAt(0);
@@ -534,7 +666,7 @@ LONG RegistryStore::enumValue(const KeyRef& key, DWORD index, std::string* name,
 
 LONG RegistryStore::setValue(KeyRef* key, const std::string& name, const ValueData& value) {
     return writing([&] {
-        if (const LONG alive = checkAlive(*key); alive != ERROR_SUCCESS) {
+        if (const LONG alive = checkAlive(key); alive != ERROR_SUCCESS) {
             return alive;
         }
         // A key seen only in the underlay gets its own row in main before it takes a value.
@@ -549,20 +681,20 @@ LONG RegistryStore::setValue(KeyRef* key, const std::string& name, const ValueDa
     });
 }
 
-LONG RegistryStore::deleteValue(const KeyRef& key, const std::string& name) {
+LONG RegistryStore::deleteValue(KeyRef* key, const std::string& name) {
     return writing([&] {
         if (const LONG alive = checkAlive(key); alive != ERROR_SUCCESS) {
             return alive;
         }
         Query under(*this, kUnderValue);
-        if (under.text(1, key.path).text(2, name).step()) {
+        if (under.text(1, key->path).text(2, name).step()) {
             return ERROR_ACCESS_DENIED;
         }
         if (under.error() != ERROR_SUCCESS) {
             return under.error();
         }
         Query q(*this, kDeleteValue);
-        q.text(1, key.path).text(2, name).step();
+        q.text(1, key->path).text(2, name).step();
         if (q.error() != ERROR_SUCCESS) {
             return q.error();
         }
@@ -582,7 +714,7 @@ LONG RegistryStore::runOnPath(std::initializer_list<Statement> statements,
     return ERROR_SUCCESS;
 }
 
-LONG RegistryStore::deleteKey(const KeyRef& parent, const std::string& path) {
+LONG RegistryStore::deleteKey(KeyRef* parent, const std::string& path) {
     return writing([&] {
         KeyIds ids;
         if (const LONG found = findKey(parent, path, &ids); found != ERROR_SUCCESS) {
@@ -602,7 +734,7 @@ LONG RegistryStore::deleteKey(const KeyRef& parent, const std::string& path) {
     });
 }
 
-LONG RegistryStore::deleteTree(const KeyRef& parent, const std::string& path) {
+LONG RegistryStore::deleteTree(KeyRef* parent, const std::string& path) {
     return writing([&] {
         KeyIds ids;
         if (const LONG found = findKey(parent, path, &ids); found != ERROR_SUCCESS) {
@@ -620,7 +752,9 @@ LONG RegistryStore::deleteTree(const KeyRef& parent, const std::string& path) {
 }
 
 RegistryTransaction::RegistryTransaction()
-    : store_(currentRegistryStore()), lock_(store_->mutex_), status_(store_->openError_) {
+    : store_(currentRegistryStore()), lock_(store_->mutex_), status_(ERROR_SUCCESS) {
+    store_->followFiles();
+    status_ = store_->openError_;
     if (status_ == ERROR_SUCCESS) {
         status_ = store_->layout_.writable ? store_->exec("BEGIN IMMEDIATE") : ERROR_ACCESS_DENIED;
     }

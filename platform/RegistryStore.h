@@ -8,6 +8,11 @@
 // never reused, so a handle that remembers the ids it opened can tell that its key was deleted
 // even when one of the same name has been made since.
 //
+// Each operation first compares the files its paths name with those the connection was made
+// on, and connects again when they differ (a file deleted, replaced or made since): the new
+// connection's ids belong to other rows, so a KeyRef remembers the connection it was found
+// under and is looked up again by its path when that is gone.
+//
 // Concurrency: every operation takes the store's lock, so one store may be used from several
 // threads. A RegistryTransaction keeps the lock for the calls of its thread until it ends.
 #ifndef FENWIX_PLATFORM_REGISTRY_STORE_H
@@ -20,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -27,10 +33,12 @@ struct sqlite3_stmt;
 
 namespace platform {
 
-// Which rows a key is, in each of the two databases (0: not there).
+// Which rows a key is, in each of the two databases (0: not there), and under which of the
+// store's connections they were found.
 struct KeyIds {
     std::int64_t main = 0;
     std::int64_t under = 0;
+    std::uint64_t generation = 0;
 
     bool exists() const { return main != 0 || under != 0; }
 };
@@ -45,6 +53,17 @@ struct KeyRef {
 struct ValueData {
     DWORD type = REG_NONE;
     std::string bytes;
+};
+
+// A file as the system tells files apart; all zero for none.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+
+    bool operator==(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode;
+    }
+    bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };
 
 struct KeyInfo {
@@ -66,37 +85,50 @@ public:
 
     const RegistryLayout& layout() const { return layout_; }
     bool writable() const { return layout_.writable; }
-    LONG openError() const { return openError_; }
+    LONG openError() const;
+    // Why the store could not be opened, for people: see RegistryState.
+    std::string problem() const;
 
     // Each operation returns ERROR_SUCCESS or the Win32 error, ERROR_KEY_DELETED when the key
-    // (or parent) it works on no longer exists. Names are exact bytes.
+    // (or parent) it works on no longer exists. Names are exact bytes. A KeyRef found under an
+    // earlier connection gets the rows of its path under this one.
 
     // The rows of path, a key inside parent.
-    LONG findKey(const KeyRef& parent, const std::string& path, KeyIds* ids);
-    LONG checkAlive(const KeyRef& key);
+    LONG findKey(KeyRef* parent, const std::string& path, KeyIds* ids);
+    LONG checkAlive(KeyRef* key);
     // Creates path, inside parent, and every missing key above it in main.
-    LONG createKey(const KeyRef& parent, const std::string& path, KeyIds* ids);
+    LONG createKey(KeyRef* parent, const std::string& path, KeyIds* ids);
     // The subkey figures only when withSubKeys.
-    LONG keyInfo(const KeyRef& key, bool withSubKeys, KeyInfo* info);
-    LONG queryValue(const KeyRef& key, const std::string& name, ValueData* value);
+    LONG keyInfo(KeyRef* key, bool withSubKeys, KeyInfo* info);
+    LONG queryValue(KeyRef* key, const std::string& name, ValueData* value);
     // Every subkey name in case-insensitive order.
-    LONG enumKeys(const KeyRef& key, std::vector<std::string>* names);
-    LONG enumValue(const KeyRef& key, DWORD index, std::string* name, ValueData* value);
+    LONG enumKeys(KeyRef* key, std::vector<std::string>* names);
+    LONG enumValue(KeyRef* key, DWORD index, std::string* name, ValueData* value);
     // Makes the key in main first when it is only in under; key's ids then include main's row.
     LONG setValue(KeyRef* key, const std::string& name, const ValueData& value);
-    LONG deleteValue(const KeyRef& key, const std::string& name);
+    LONG deleteValue(KeyRef* key, const std::string& name);
     // path, inside parent, must have no subkeys.
-    LONG deleteKey(const KeyRef& parent, const std::string& path);
-    LONG deleteTree(const KeyRef& parent, const std::string& path);
+    LONG deleteKey(KeyRef* parent, const std::string& path);
+    LONG deleteTree(KeyRef* parent, const std::string& path);
 
 private:
     enum Statement : int;
     class Query;
     class WriteScope;
+    class Entry;
 
     explicit RegistryStore(const RegistryLayout& layout);
     LONG connect();
     LONG attachUnder();
+    void disconnect();
+    // Connects again when a path names another file than the connection's; never inside a
+    // transaction.
+    void followFiles();
+    // Sets problem_ for file from the failure rc, and gives rc's error.
+    LONG failed(int rc, const std::string& file);
+    // Gives key the rows of its path under the current connection when it was found under an
+    // earlier one.
+    LONG refresh(KeyRef* key);
     LONG exec(const char* sql);
     sqlite3_stmt* prepared(Statement which);
     // Lock, then the operation unless the store failed to open.
@@ -116,8 +148,16 @@ private:
 
     RegistryLayout layout_;
     LONG openError_ = ERROR_SUCCESS;
-    std::recursive_mutex mutex_;
+    std::string problem_;
+    mutable std::recursive_mutex mutex_;
     sqlite3* db_ = nullptr;
+    // The files the connection was made on, each with the path that named it.
+    std::vector<std::pair<std::string, FileIdentity>> files_;
+    // Counts the connections made; KeyIds::generation names one of them.
+    std::uint64_t generation_ = 0;
+    // How many operations of the locking thread are running; only the outermost follows the
+    // files, so that one call stats them once.
+    int depth_ = 0;
     // Whether under is a real database (not the empty stand-in), so lookups there are needed.
     bool underlaid_ = false;
     // What the last failed prepare said, for the Query that asked.

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -168,7 +170,7 @@ private:
 class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "fenwix-registry-XXXXXX";
+        std::string pattern = baseFolder() + "fenwix-registry-XXXXXX";
         ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
         dir_ = pattern;
         store_ = path("registry.db");
@@ -181,6 +183,15 @@ protected:
     }
 
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+    // The store waits for the disk at every change; a folder in memory keeps the many changes
+    // of these tests cheap. A folder named by TEST_TMPDIR is used as given.
+    static std::string baseFolder() {
+        if (std::getenv("TEST_TMPDIR") == nullptr && ::access("/dev/shm", W_OK | X_OK) == 0) {
+            return "/dev/shm/";
+        }
+        return ::testing::TempDir();
+    }
 
     // Selects an empty read-only store that has no file, so that this process keeps no
     // connection to any store of the test (before fork(), and before the folder goes).

@@ -391,13 +391,15 @@ TEST_F(RegistryLock, ALockedStoreFailsWritesAfterTheBusyTimeout) {
     ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvak", key.out()));
     ASSERT_EQ(ERROR_SUCCESS, setValue(key, "before", REG_SZ, "1"));
 
+    // Another program in the middle of a change of its own.
     Sqlite other(store_);
-    ASSERT_EQ(SQLITE_OK, other.exec("BEGIN EXCLUSIVE"));
+    ASSERT_EQ(SQLITE_OK, other.exec("BEGIN IMMEDIATE"));
+    ASSERT_EQ(SQLITE_OK, other.exec("UPDATE vals SET data='x'"));
 
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ERROR_BUSY, setValue(key, "during", REG_SZ, "2"));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
-    // Readers are not held up by a writer.
+    // Readers are not held up by a writer, and do not see its change before it commits.
     EXPECT_EQ("1", valueOf(key, "before"));
 
     ASSERT_EQ(SQLITE_OK, other.exec("ROLLBACK"));
