@@ -200,7 +200,8 @@ void selectRegistry(const RegistryLayout& layout) {
 
 RegistryState registryState() {
     const std::shared_ptr<RegistryStore> store = currentRegistryStore();
-    return {store->layout(), store->problem()};
+    const auto [file, reason] = store->problem();
+    return {store->layout(), file, reason};
 }
 
 std::shared_ptr<RegistryStore> currentRegistryStore() {

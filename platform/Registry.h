@@ -148,9 +148,10 @@ void selectRegistry(const RegistryLayout& layout);
 // The store that calls on HKEY_LOCAL_MACHINE use now, for messages to people.
 struct RegistryState {
     RegistryLayout layout;
-    // Why it could not be opened, "" when it could: the file, then what the system or the
-    // database said of it.
-    std::string problem;
+    // When it could not be opened: the file that stopped it and what the system or the
+    // database said of that file; both "" when it opened.
+    std::string failedFile;
+    std::string reason;
 };
 RegistryState registryState();
 

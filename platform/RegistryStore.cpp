@@ -323,7 +323,7 @@ LONG RegistryStore::openError() const {
     return openError_;
 }
 
-std::string RegistryStore::problem() const {
+std::pair<std::string, std::string> RegistryStore::problem() const {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     return problem_;
 }
@@ -337,7 +337,7 @@ void RegistryStore::disconnect() {
     db_ = nullptr;
     underlaid_ = false;
     files_.clear();
-    problem_.clear();
+    problem_ = {};
 }
 
 void RegistryStore::followFiles() {
@@ -366,7 +366,7 @@ LONG RegistryStore::failed(int rc, const std::string& file) {
     } else {
         reason = sqlite3_errstr(rc);
     }
-    problem_ = file + ": " + reason;
+    problem_ = {file, reason};
     return errorFrom(rc);
 }
 

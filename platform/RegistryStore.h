@@ -86,8 +86,8 @@ public:
     const RegistryLayout& layout() const { return layout_; }
     bool writable() const { return layout_.writable; }
     LONG openError() const;
-    // Why the store could not be opened, for people: see RegistryState.
-    std::string problem() const;
+    // Why the store could not be opened, for people: the file and what was said of it.
+    std::pair<std::string, std::string> problem() const;
 
     // Each operation returns ERROR_SUCCESS or the Win32 error, ERROR_KEY_DELETED when the key
     // (or parent) it works on no longer exists. Names are exact bytes. A KeyRef found under an
@@ -148,7 +148,7 @@ private:
 
     RegistryLayout layout_;
     LONG openError_ = ERROR_SUCCESS;
-    std::string problem_;
+    std::pair<std::string, std::string> problem_;
     mutable std::recursive_mutex mutex_;
     sqlite3* db_ = nullptr;
     // The files the connection was made on, each with the path that named it.

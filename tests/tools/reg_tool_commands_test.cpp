@@ -198,6 +198,10 @@ const std::vector<std::string> kBadCommands[] = {
     {"set", "HKLM\\SOFTWARE\\Orvak", "x", "--dword", "4294967296"},
     {"set", "HKLM\\SOFTWARE\\Orvak", "x", "--dword", "-2147483649"},
     {"set", "HKLM\\SOFTWARE\\Orvak", "x", "--dword", "99999999999999999999999"},
+    {"export", "--version"},
+    {"export", "--version", "6"},
+    {"export", "--version", "5", "HKLM\\SOFTWARE", "extra"},
+    {"export", "HKLM\\SOFTWARE", "--version", "5"},
 };
 
 class RegToolBadCommand : public RegToolTest,

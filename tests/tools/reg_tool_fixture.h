@@ -12,7 +12,9 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -62,7 +64,11 @@ inline int occurrences(const std::string& text, const std::string& part) {
 class RegToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "fenwix-reg-XXXXXX";
+        // The store waits for the disk at every change; a folder in memory keeps the tests'
+        // many changes cheap. A folder named by TEST_TMPDIR is used as given.
+        const bool inMemory =
+            std::getenv("TEST_TMPDIR") == nullptr && ::access("/dev/shm", W_OK | X_OK) == 0;
+        std::string pattern = (inMemory ? "/dev/shm/" : ::testing::TempDir()) + "fenwix-reg-XXXXXX";
         ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
         dir_ = pattern;
         store_ = path("registry.db");

@@ -1,15 +1,39 @@
-// fenwix-reg's .reg text: the exact export format, export -> delete -> import round trips that
-// must give every byte back, what import accepts from other editors' files, and malformed files,
-// which must change nothing and name their line.
+// fenwix-reg's .reg text: the exact export format of both versions, export -> delete -> import
+// round trips that must give every byte back, what import accepts from other editors' files
+// (the Windows editor's UTF-16 files among them), and malformed files, which must change nothing
+// and name their line.
 #include "reg_tool_fixture.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace reg_tool_test {
 namespace {
 
 using namespace std::string_literals;
+
+// The bytes of a file the Windows editor writes: UTF-16LE after a byte-order mark.
+std::string utf16File(const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+// An ASCII text as a version 5 file: LF becomes CR LF.
+std::string version5File(const std::string& ascii) {
+    std::u16string text;
+    for (const char c : ascii) {
+        if (c == '\n') {
+            text += u'\r';
+        }
+        text += static_cast<char16_t>(c);
+    }
+    return utf16File(text);
+}
 
 // A store with a value of every shape export distinguishes.
 class RegToolExport : public RegToolTest {
@@ -68,6 +92,57 @@ TEST_F(RegToolExport, WritesEveryKeyAndValueInTheRegFormat) {
     EXPECT_EQ("", outcome.err);
 }
 
+// The same store as the Windows editor's version 5 writes it: the data of the text types in
+// UTF-16 as well.
+const char* const kRichExport5 = R"(Windows Registry Editor Version 5.00
+
+[HKEY_LOCAL_MACHINE]
+
+[HKEY_LOCAL_MACHINE\SOFTWARE]
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Orvak]
+@="Orvak games"
+"addir"="C:\\Ads\\\"new\""
+"adwidth"=dword:00000230
+"bare"=hex(1):61,00,62,00,63,00
+"Blob"=hex:00,ff,10
+"empty"=hex(1):
+"expand"=hex(2):25,00,41,00,25,00,00,00
+"multi"=hex(7):61,00,00,00,62,00,00,00,00,00
+"say \"hi\" \\"=dword:00000001
+"short"=hex(4):01,02,03
+"twice"=hex(1):61,00,00,00,62,00,00,00
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Orvak\ads]
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Orvak\games]
+
+[HKEY_LOCAL_MACHINE\SOFTWARE\Orvak\games\12]
+"version"="1.0"
+)";
+
+TEST_F(RegToolExport, Version5IsTheWindowsEditorsFormat) {
+    const Outcome outcome = run({"export", "--version", "5"});
+    EXPECT_EQ(0, outcome.status) << outcome;
+    EXPECT_EQ(version5File(kRichExport5), outcome.out);
+    EXPECT_EQ("", outcome.err);
+    EXPECT_EQ(kRichExport, run({"export", "--version", "4"}).out);
+}
+
+TEST_F(RegToolExport, Version5ImportedGivesTheSameFileAndStoreBack) {
+    const std::string version4 = exportAll();
+    const Outcome first = run({"export", "--version", "5"});
+    ASSERT_EQ(0, first.status) << first;
+    writeFile(path("all5.reg"), first.out);
+    ASSERT_EQ(0, run({"delete", "HKLM\\SOFTWARE"}).status);
+
+    const Outcome imported = run({"import", path("all5.reg")});
+    EXPECT_EQ(0, imported.status) << imported;
+    EXPECT_EQ("", imported.err);
+    EXPECT_EQ(first.out, run({"export", "--version", "5"}).out);
+    EXPECT_EQ(version4, exportAll());
+}
+
 TEST_F(RegToolExport, OfAKeyWritesOnlyItsSubtree) {
     const Outcome outcome = run({"export", "HKLM\\SOFTWARE\\Orvak\\games"});
     EXPECT_EQ(0, outcome.status) << outcome;
@@ -114,20 +189,24 @@ void PrintTo(const StoredValue& value, std::ostream* os) {
     *os << value.label;
 }
 
-class RegToolRoundTrip : public RegToolTest, public ::testing::WithParamInterface<StoredValue> {};
+// A value, and the version of the file it goes through.
+class RegToolRoundTrip : public RegToolTest,
+                         public ::testing::WithParamInterface<std::tuple<StoredValue, int>> {};
 
 TEST_P(RegToolRoundTrip, ExportDeleteImportGivesEveryByteBack) {
-    const StoredValue& value = GetParam();
+    const auto& [value, version] = GetParam();
     const std::string key = "SOFTWARE\\Orvak\\games\\12";
     plant(key, value.name, value.type, value.data);
     plant(key, "checkdays", REG_DWORD, "\x07\0\0\0"s);
     dropConnection();
 
-    const std::string first = exportAll();
+    const std::vector<std::string> exportCommand = {"export", "--version", std::to_string(version)};
+    const std::string first = run(exportCommand).out;
     ASSERT_EQ(0, run({"delete", "HKLM\\SOFTWARE"}).status);
     const Outcome imported = importText(first);
     EXPECT_EQ(0, imported.status) << imported << "\nimported:\n" << first;
-    EXPECT_EQ(first, exportAll());
+    EXPECT_EQ("", imported.err);
+    EXPECT_EQ(first, run(exportCommand).out);
 
     DWORD type = REG_NONE;
     std::string data;
@@ -164,10 +243,88 @@ const StoredValue kStoredValues[] = {
     {"NameLikeOtherLines", "=hex:01,\\", REG_BINARY, "\x01"s},
     {"NameAt", "@", REG_SZ, "at\0"s},
     {"LongBinary", "blob", REG_BINARY, std::string(3000, '\x5a')},
+    // Every byte, the five that Windows-1252 leaves unassigned among them.
+    {"TextOfEveryByte", "installdir", REG_SZ,
+     [] {
+         std::string bytes;
+         for (int c = 1; c < 256; ++c) {
+             bytes += static_cast<char>(c);
+         }
+         return bytes + '\0';
+     }()},
+    {"QuotedHighBytes", "installdir", REG_SZ, "\x80\x81\x8d\x9f\xa0\xff\0"s},
+    {"ExpandHighBytes", "installdir", REG_EXPAND_SZ, "\x80%A%\x9d\0"s},
+    {"OddText", "installdir", REG_EXPAND_SZ, "abc"s},
 };
 
-INSTANTIATE_TEST_SUITE_P(Values, RegToolRoundTrip, ::testing::ValuesIn(kStoredValues),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Values, RegToolRoundTrip,
+                         ::testing::Combine(::testing::ValuesIn(kStoredValues),
+                                            ::testing::Values(4, 5)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).label) + "Version" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+// A file the Windows editor writes: UTF-16 with its byte-order mark and CR LF, texts beyond
+// ASCII, and the data of the text types in UTF-16.
+TEST_F(RegToolTest, ImportsTheWindowsEditorsUtf16Files) {
+    const std::string file = utf16File(
+        u"Windows Registry Editor Version 5.00\r\n"
+        u"\r\n"
+        u"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvak\\games\\12]\r\n"
+        u"@=\"Caf\u00e9 \u20ac5 \u201cbest\u201d\"\r\n"
+        u"\"t\u00eftle\"=\"\u03a9mega \U0001F3AE\"\r\n"
+        u"\"installdir\"=hex(2):25,00,41,00,50,00,50,00,44,00,41,00,54,00,41,00,25,00,5c,00,\\\r\n"
+        u"  e9,00,00,00\r\n"
+        u"\"names\"=hex(7):41,00,6e,00,6e,00,00,00,a9,03,00,00,00,00\r\n"
+        u"\"stamp\"=hex(b):01,02,03,04,05,06,07,08\r\n"
+        u"\"none\"=hex(0):ff,00\r\n"
+        u"\"odd\"=hex(1):41,00,42\r\n"
+        u"\"blob\"=hex:00,ff\r\n"
+        u"\"checkdays\"=dword:00000007\r\n"
+        u"\r\n");
+    writeFile(path("windows.reg"), file);
+
+    const Outcome imported = run({"import", path("windows.reg")});
+    EXPECT_EQ(0, imported.status) << imported;
+    EXPECT_NE(std::string::npos, imported.err.find("lines 5, 8:")) << imported;
+    EXPECT_NE(std::string::npos, imported.err.find("Windows-1252")) << imported;
+
+    const std::pair<const char*, std::pair<DWORD, std::string>> expected[] = {
+        {"",
+         {REG_SZ,
+          "Caf\xe9 \x80"
+          "5 \x93"
+          "best\x94\0"s}},
+        {"t\xeftle", {REG_SZ, "?mega ?\0"s}},
+        {"installdir", {REG_EXPAND_SZ, "%APPDATA%\\\xe9\0"s}},
+        {"names", {7, "Ann\0?\0\0"s}},
+        {"stamp", {11, "\x01\x02\x03\x04\x05\x06\x07\x08"s}},
+        {"none", {REG_NONE, "\xff\0"s}},
+        {"odd", {REG_SZ, "\x41\x00\x42"s}},
+        {"blob", {REG_BINARY, "\x00\xff"s}},
+        {"checkdays", {REG_DWORD, "\x07\0\0\0"s}},
+    };
+    for (const auto& [name, value] : expected) {
+        SCOPED_TRACE(name);
+        DWORD type = REG_NONE;
+        std::string data;
+        ASSERT_TRUE(readBack("SOFTWARE\\Orvak\\games\\12", name, &type, &data));
+        EXPECT_EQ(value.first, type);
+        EXPECT_EQ(value.second, data);
+    }
+}
+
+TEST_F(RegToolTest, ImportsUtf8WithAByteOrderMarkAsWindows1252) {
+    const Outcome imported = importText(
+        "\xEF\xBB\xBFREGEDIT4\n[HKLM\\SOFTWARE\\Orvak]\n\"title\"=\"Caf\xC3\xA9 \xE2\x82\xAC\"\n");
+    EXPECT_EQ(0, imported.status) << imported;
+    EXPECT_EQ("", imported.err);
+    DWORD type = REG_NONE;
+    std::string data;
+    ASSERT_TRUE(readBack("SOFTWARE\\Orvak", "title", &type, &data));
+    EXPECT_EQ("Caf\xe9 \x80\0"s, data);
+}
 
 TEST_F(RegToolTest, ImportsAVersion5FileWithCrLfLineEnds) {
     const Outcome imported = importText(
@@ -336,6 +493,14 @@ const MalformedFile kMalformedFiles[] = {
      "\"addir\"=\"/x\"\r\n"
      "\"adwidth\"=dword:-1\r\n",
      5},
+    {"KeyNameTooLong",
+     "REGEDIT4\n\n[HKLM\\SOFTWARE\\Orvak\\kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"
+     "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"
+     "kkkkk"
+     "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk"
+     "kkkkk"
+     "kkkkkkkkkkkkkkkkkkkkkkk]\n",
+     3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, RegToolMalformedImport, ::testing::ValuesIn(kMalformedFiles),

@@ -1,16 +1,68 @@
 #include "RegText.h"
 
+#include "CodePage.h"
+
 #include <strings.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <sstream>
 
 namespace regtool {
 namespace {
 
 constexpr const char* kLongRoot = "HKEY_LOCAL_MACHINE";
 constexpr const char* kShortRoot = "HKLM";
+constexpr const char* kHeader4 = "REGEDIT4";
+constexpr const char* kHeader5 = "Windows Registry Editor Version 5.00";
+
+// The types whose data is text, which version 5 writes as UTF-16LE.
+bool isTextType(platform::DWORD type) {
+    return type == platform::REG_SZ || type == platform::REG_EXPAND_SZ || type == 7;
+}
+
+// The file's text in Windows-1252, from 8-bit text (taken as it is), UTF-8 with a byte-order
+// mark or UTF-16LE with one, decoded line by line so that a replaced character can be placed.
+bool decodeFile(const std::string& bytes, std::string* text, std::string* error,
+                std::vector<int>* replacedLines) {
+    const bool utf16 = bytes.compare(0, 2, "\xFF\xFE") == 0;
+    const bool utf8 = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    if (bytes.compare(0, 2, "\xFE\xFF") == 0) {
+        *error = "a UTF-16 big-endian file; save it as UTF-16 little-endian (\"Unicode\") or ANSI";
+        return false;
+    }
+    if (!utf16 && !utf8) {
+        *text = bytes;
+        return true;
+    }
+    const std::size_t unit = utf16 ? 2 : 1;
+    const std::string body = bytes.substr(utf16 ? 2 : 3);
+    if (body.size() % unit != 0) {
+        *error = "the UTF-16 text ends in the middle of a character";
+        return false;
+    }
+    text->clear();
+    int line = 1;
+    for (std::size_t start = 0; start < body.size(); ++line) {
+        std::size_t end = start;
+        while (end < body.size() && !(body[end] == '\n' && (unit == 1 || body[end + 1] == '\0'))) {
+            end += unit;
+        }
+        bool replaced = false;
+        const std::string part = body.substr(start, end - start);
+        *text += utf16 ? ansiFromUtf16(part, &replaced) : ansiFromUtf8(part, &replaced);
+        if (replaced) {
+            replacedLines->push_back(line);
+        }
+        if (end < body.size()) {
+            *text += '\n';
+        }
+        start = end + unit;
+    }
+    return true;
+}
 
 std::string trim(const std::string& s) {
     const auto first = s.find_first_not_of(" \t");
@@ -77,8 +129,10 @@ bool hexBytes(const std::string& list, std::string* bytes) {
     return all.empty() || all.back() != ',';
 }
 
-// The data after '=' of a value line.
-bool parseData(const std::string& text, RegChange* change) {
+// The data after '=' of a value line. In a version 5 file the data of the text types is
+// UTF-16LE (converted; *replaced says whether a character became '?'), unless it has an odd
+// number of bytes, which no text of that form has: such data is kept as it is.
+bool parseData(const std::string& text, bool version5, RegChange* change, bool* replaced) {
     if (text == "-") {
         change->kind = RegChange::kDeleteValue;
         return true;
@@ -116,14 +170,18 @@ bool parseData(const std::string& text, RegChange* change) {
             return false;
         }
         change->type = static_cast<platform::DWORD>(type);
-        return hexBytes(text.substr(close + 2), &change->data);
+        if (!hexBytes(text.substr(close + 2), &change->data)) {
+            return false;
+        }
+        if (version5 && isTextType(change->type) && change->data.size() % 2 == 0) {
+            change->data = ansiFromUtf16(change->data, replaced);
+        }
+        return true;
     }
     return false;
 }
 
 }  // namespace
-
-const char* const kRegHeader = "REGEDIT4";
 
 std::optional<std::string> keyPathOf(const std::string& fullName) {
     std::string rest;
@@ -145,10 +203,18 @@ std::optional<std::string> keyPathOf(const std::string& fullName) {
     return std::nullopt;
 }
 
-bool parseRegText(std::istream& in, std::vector<RegChange>* changes, std::string* error) {
+bool parseRegText(std::istream& file, std::vector<RegChange>* changes, std::string* error,
+                  std::vector<int>* replacedLines) {
+    std::string text;
+    if (!decodeFile(std::string(std::istreambuf_iterator<char>(file), {}), &text, error,
+                    replacedLines)) {
+        return false;
+    }
+    std::istringstream in(text);
     std::string line;
     int number = 0;
     bool headerSeen = false;
+    bool version5 = false;
     // The key that value lines belong to; none before the first key and after a deletion.
     std::optional<std::string> currentKey;
     const auto fail = [&](int at, const std::string& what) {
@@ -159,9 +225,6 @@ bool parseRegText(std::istream& in, std::vector<RegChange>* changes, std::string
         const int lineNumber = ++number;
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
-        }
-        if (lineNumber == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-            line.erase(0, 3);
         }
         // A hex list may go on over several lines, each but the last ending in a backslash.
         while (!trim(line).empty() && trim(line).back() == '\\' &&
@@ -183,10 +246,12 @@ bool parseRegText(std::istream& in, std::vector<RegChange>* changes, std::string
             continue;
         }
         if (!headerSeen) {
-            if (line != kRegHeader && line != "Windows Registry Editor Version 5.00") {
-                return fail(lineNumber, "expected the header REGEDIT4");
+            if (line != kHeader4 && line != kHeader5) {
+                return fail(lineNumber,
+                            std::string("expected the header ") + kHeader4 + " or " + kHeader5);
             }
             headerSeen = true;
+            version5 = line == kHeader5;
             continue;
         }
         if (line[0] == '[') {
@@ -222,8 +287,13 @@ bool parseRegText(std::istream& in, std::vector<RegChange>* changes, std::string
         if (rest.empty() || rest[0] != '=') {
             return fail(lineNumber, "expected = after the value name");
         }
-        if (!parseData(trim(rest.substr(1)), &change)) {
+        bool replaced = false;
+        if (!parseData(trim(rest.substr(1)), version5, &change, &replaced)) {
             return fail(lineNumber, "the data is not \"text\", dword:, hex:, hex(type): or -");
+        }
+        if (replaced && std::find(replacedLines->begin(), replacedLines->end(), lineNumber) ==
+                            replacedLines->end()) {
+            replacedLines->push_back(lineNumber);
         }
         if (!currentKey) {
             return fail(lineNumber, "a value must follow a [key] line");
@@ -231,9 +301,14 @@ bool parseRegText(std::istream& in, std::vector<RegChange>* changes, std::string
         changes->push_back(std::move(change));
     }
     if (!headerSeen) {
-        return fail(number + 1, "expected the header REGEDIT4");
+        return fail(number + 1, std::string("expected the header ") + kHeader4 + " or " + kHeader5);
     }
+    std::sort(replacedLines->begin(), replacedLines->end());
     return true;
+}
+
+std::string regHeader(int version) {
+    return version == kRegVersion5 ? kHeader5 : kHeader4;
 }
 
 void writeKey(std::ostream& out, const std::string& key) {
@@ -241,7 +316,7 @@ void writeKey(std::ostream& out, const std::string& key) {
 }
 
 void writeValue(std::ostream& out, const std::string& name, platform::DWORD type,
-                const std::string& data) {
+                const std::string& data, int version) {
     out << (name.empty() ? std::string("@") : quoted(name)) << '=';
     // A quoted text is one line of one NUL-free text; any other REG_SZ goes out as bytes.
     const bool plainText = type == platform::REG_SZ && !data.empty() && data.back() == '\0' &&
@@ -267,13 +342,29 @@ void writeValue(std::ostream& out, const std::string& name, platform::DWORD type
         std::snprintf(prefix, sizeof prefix, "hex(%x):", type);
     }
     out << prefix;
-    for (std::size_t i = 0; i < data.size(); ++i) {
+    const std::string bytes =
+        version == kRegVersion5 && isTextType(type) ? utf16FromAnsi(data) : data;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
         char byte[4];
         std::snprintf(byte, sizeof byte, "%s%02x", i == 0 ? "" : ",",
-                      static_cast<unsigned char>(data[i]));
+                      static_cast<unsigned char>(bytes[i]));
         out << byte;
     }
     out << '\n';
+}
+
+std::string encodeRegText(const std::string& text, int version) {
+    if (version != kRegVersion5) {
+        return text;
+    }
+    std::string crlf;
+    for (const char c : text) {
+        if (c == '\n') {
+            crlf += '\r';
+        }
+        crlf += c;
+    }
+    return "\xFF\xFE" + utf16FromAnsi(crlf);
 }
 
 }  // namespace regtool

@@ -33,7 +33,7 @@ const char* const kUsage =
     "       fenwix-reg get KEY NAME\n"
     "       fenwix-reg set KEY NAME (--sz TEXT | --dword N)\n"
     "       fenwix-reg delete KEY [NAME]\n"
-    "       fenwix-reg export [KEY]\n"
+    "       fenwix-reg export [--version 4|5] [KEY]\n"
     "       fenwix-reg import FILE|-\n"
     "KEY is HKEY_LOCAL_MACHINE\\... (or HKLM\\...).\n";
 
@@ -43,21 +43,91 @@ int fail(int status, const std::string& message) {
     return status;
 }
 
-std::string describe(LONG error) {
+// What the failed call was about to do, which decides what a refusal means.
+enum class Access { kRead, kWrite, kDelete };
+
+std::string storeName(const RegistryLayout& layout) {
+    if (layout.underlayPath.empty()) {
+        return layout.path;
+    }
+    return layout.path + " (this user's overlay over the machine store " + layout.underlayPath +
+           ")";
+}
+
+// A store error in words: which store, and what is wrong with it or with the request.
+std::string describe(LONG error, Access access) {
+    const RegistryState state = registryState();
+    const std::string store = "the store " + storeName(state.layout);
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
             return "not found";
         case ERROR_ACCESS_DENIED:
-            return "access denied (the store cannot be written, or the key has subkeys)";
+            if (!state.failedFile.empty()) {
+                return "cannot read the store " + state.failedFile + ": " + state.reason;
+            }
+            if (access == Access::kRead) {
+                return "cannot read " + store + ": access denied";
+            }
+            if (!state.layout.writable) {
+                return "cannot change " + store + ": this user may not write it or its folder";
+            }
+            if (access == Access::kDelete && !state.layout.underlayPath.empty()) {
+                return "cannot delete what the machine store " + state.layout.underlayPath +
+                       " holds: this user cannot change it, only the overlay " + state.layout.path;
+            }
+            return "cannot change " + store + ": access denied";
         case ERROR_BUSY:
-            return "the store is locked by another program";
+            return store + " is locked by another program (waited " +
+                   std::to_string(kRegistryBusyTimeoutMs / 1000) + " s); try again when it is done";
         case ERROR_BADDB:
-            return "the store is damaged or not a database";
+            if (!state.failedFile.empty()) {
+                return "the store " + state.failedFile + " is damaged or not a database (" +
+                       state.reason + ")";
+            }
+            return store + " is damaged or not a database";
         case ERROR_DISK_FULL:
-            return "the disk is full";
+            return "the disk holding " + store + " is full";
+        case ERROR_OUTOFMEMORY:
+            return "out of memory";
+        case ERROR_KEY_DELETED:
+            return "another program deleted the key, or replaced the store, meanwhile";
+        case ERROR_INVALID_PARAMETER:
+            return "a name is too long: a key name has at most " +
+                   std::to_string(kMaxKeyNameLength) + " characters, a value name at most " +
+                   std::to_string(kMaxValueNameLength);
+        case ERROR_BAD_PATHNAME:
+            return "the key path has an empty name between two backslashes";
+        case ERROR_MORE_DATA:
+            return "the value grew while it was read; try again";
         default:
-            return "error " + std::to_string(error);
+            return "the store failed unexpectedly (Windows error code " + std::to_string(error) +
+                   ")";
     }
+}
+
+// A name as a message quotes it: whole when short, its start when long.
+std::string quotedName(const std::string& name) {
+    constexpr std::size_t kShown = 24;
+    return "\"" + (name.size() <= kShown ? name : name.substr(0, kShown) + "...") + "\"";
+}
+
+// Why the store would refuse these names, or "" when it would take them.
+std::string nameProblem(const std::string& keyPath, const std::string* valueName) {
+    for (std::size_t start = 0; start < keyPath.size();) {
+        const std::size_t end = std::min(keyPath.find('\\', start), keyPath.size());
+        if (end - start > kMaxKeyNameLength) {
+            const std::string name = keyPath.substr(start, end - start);
+            return "the key name " + quotedName(name) + " has " + std::to_string(name.size()) +
+                   " characters; a key name has at most " + std::to_string(kMaxKeyNameLength);
+        }
+        start = end + 1;
+    }
+    if (valueName != nullptr && valueName->size() > kMaxValueNameLength) {
+        return "the value name " + quotedName(*valueName) + " has " +
+               std::to_string(valueName->size()) + " characters; a value name has at most " +
+               std::to_string(kMaxValueNameLength);
+    }
+    return "";
 }
 
 struct Value {
@@ -66,21 +136,33 @@ struct Value {
     std::string data;
 };
 
-LONG readValue(HKEY key, DWORD index, Value* value) {
-    std::vector<char> name(16384);
-    DWORD nameLength = static_cast<DWORD>(name.size());
+// name's type and bytes, asked for its size first; asked again when it grew meanwhile.
+LONG queryWhole(HKEY key, const std::string& name, DWORD* type, std::string* data) {
     DWORD size = 0;
-    LONG rc =
-        RegEnumValueA(key, index, name.data(), &nameLength, nullptr, &value->type, nullptr, &size);
+    LONG rc = RegQueryValueExA(key, name.c_str(), nullptr, type, nullptr, &size);
+    while (rc == ERROR_SUCCESS) {
+        data->resize(size);
+        rc = RegQueryValueExA(key, name.c_str(), nullptr, type,
+                              reinterpret_cast<BYTE*>(data->data()), &size);
+        if (rc != ERROR_MORE_DATA) {
+            data->resize(size);
+            return rc;
+        }
+        rc = ERROR_SUCCESS;
+    }
+    return rc;
+}
+
+LONG readValue(HKEY key, DWORD index, Value* value) {
+    std::vector<char> name(kMaxValueNameLength + 1);
+    DWORD nameLength = static_cast<DWORD>(name.size());
+    const LONG rc =
+        RegEnumValueA(key, index, name.data(), &nameLength, nullptr, nullptr, nullptr, nullptr);
     if (rc != ERROR_SUCCESS) {
         return rc;
     }
     value->name.assign(name.data(), nameLength);
-    value->data.resize(size);
-    rc = RegQueryValueExA(key, value->name.c_str(), nullptr, &value->type,
-                          reinterpret_cast<BYTE*>(value->data.data()), &size);
-    value->data.resize(size);
-    return rc;
+    return queryWhole(key, value->name, &value->type, &value->data);
 }
 
 std::string shown(DWORD type, const std::string& data) {
@@ -132,7 +214,10 @@ int openKey(const std::string& path, REGSAM access, KeyHandle* key) {
     if (rc == ERROR_FILE_NOT_FOUND) {
         return fail(kAbsent, "no key HKEY_LOCAL_MACHINE\\" + path);
     }
-    return rc == ERROR_SUCCESS ? 0 : fail(kBadInput, describe(rc));
+    return rc == ERROR_SUCCESS
+               ? 0
+               : fail(kBadInput,
+                      describe(rc, access == KEY_READ ? Access::kRead : Access::kDelete));
 }
 
 int list(const std::string& path) {
@@ -158,20 +243,15 @@ int get(const std::string& path, const std::string& name) {
         return status;
     }
     DWORD type = REG_NONE;
-    DWORD size = 0;
-    LONG rc = RegQueryValueExA(key.get(), name.c_str(), nullptr, &type, nullptr, &size);
-    std::string data(size, '\0');
-    if (rc == ERROR_SUCCESS) {
-        rc = RegQueryValueExA(key.get(), name.c_str(), nullptr, &type,
-                              reinterpret_cast<BYTE*>(data.data()), &size);
-    }
+    std::string data;
+    const LONG rc = queryWhole(key.get(), name, &type, &data);
     if (rc == ERROR_FILE_NOT_FOUND) {
         return fail(kAbsent, "no value \"" + name + "\" in HKEY_LOCAL_MACHINE\\" + path);
     }
     if (rc != ERROR_SUCCESS) {
-        return fail(kBadInput, describe(rc));
+        return fail(kBadInput, describe(rc, Access::kRead));
     }
-    std::cout << shown(type, data.substr(0, size)) << '\n';
+    std::cout << shown(type, data) << '\n';
     return 0;
 }
 
@@ -224,7 +304,7 @@ int set(const std::string& path, const std::string& name, const std::string& opt
         return fail(kBadInput, std::string("expected --sz or --dword\n") + kUsage);
     }
     const LONG rc = setValue(path, name, type, data);
-    return rc == ERROR_SUCCESS ? 0 : fail(kBadInput, describe(rc));
+    return rc == ERROR_SUCCESS ? 0 : fail(kBadInput, describe(rc, Access::kWrite));
 }
 
 int remove(const std::string& path, const std::string* name) {
@@ -236,7 +316,7 @@ int remove(const std::string& path, const std::string* name) {
         if (rc == ERROR_FILE_NOT_FOUND) {
             return fail(kAbsent, "no key HKEY_LOCAL_MACHINE\\" + path);
         }
-        return rc == ERROR_SUCCESS ? 0 : fail(kBadInput, describe(rc));
+        return rc == ERROR_SUCCESS ? 0 : fail(kBadInput, describe(rc, Access::kDelete));
     }
     KeyHandle key;
     if (const int status = openKey(path, KEY_WRITE, &key); status != 0) {
@@ -246,15 +326,15 @@ int remove(const std::string& path, const std::string* name) {
     if (rc == ERROR_FILE_NOT_FOUND) {
         return fail(kAbsent, "no value \"" + *name + "\" in HKEY_LOCAL_MACHINE\\" + path);
     }
-    return rc == ERROR_SUCCESS ? 0 : fail(kBadInput, describe(rc));
+    return rc == ERROR_SUCCESS ? 0 : fail(kBadInput, describe(rc, Access::kDelete));
 }
 
-LONG exportTree(const std::string& path, HKEY key, std::ostream& out) {
+LONG exportTree(const std::string& path, HKEY key, int version, std::ostream& out) {
     regtool::writeKey(out, path);
     Value value;
     LONG rc;
     for (DWORD i = 0; (rc = readValue(key, i, &value)) == ERROR_SUCCESS; ++i) {
-        regtool::writeValue(out, value.name, value.type, value.data);
+        regtool::writeValue(out, value.name, value.type, value.data, version);
     }
     if (rc != ERROR_NO_MORE_ITEMS) {
         return rc;
@@ -267,7 +347,7 @@ LONG exportTree(const std::string& path, HKEY key, std::ostream& out) {
             return opened;
         }
         const std::string childPath = path.empty() ? name : path + "\\" + name;
-        if (const LONG written = exportTree(childPath, child.get(), out);
+        if (const LONG written = exportTree(childPath, child.get(), version, out);
             written != ERROR_SUCCESS) {
             return written;
         }
@@ -301,22 +381,22 @@ LONG storedSpelling(const std::string& path, std::string* stored) {
     return ERROR_SUCCESS;
 }
 
-int exportKey(const std::string& typed) {
+int exportKey(const std::string& typed, int version) {
     KeyHandle key;
     if (const int status = openKey(typed, KEY_READ, &key); status != 0) {
         return status;
     }
     std::string path;
     if (const LONG rc = storedSpelling(typed, &path); rc != ERROR_SUCCESS) {
-        return fail(kBadInput, describe(rc));
+        return fail(kBadInput, describe(rc, Access::kRead));
     }
     // Written whole or not at all: a failure half-way must not leave a truncated export.
     std::ostringstream text;
-    text << regtool::kRegHeader << '\n';
-    if (const LONG rc = exportTree(path, key.get(), text); rc != ERROR_SUCCESS) {
-        return fail(kBadInput, describe(rc));
+    text << regtool::regHeader(version) << '\n';
+    if (const LONG rc = exportTree(path, key.get(), version, text); rc != ERROR_SUCCESS) {
+        return fail(kBadInput, describe(rc, Access::kRead));
     }
-    std::cout << text.str();
+    std::cout << regtool::encodeRegText(text.str(), version);
     return 0;
 }
 
@@ -356,33 +436,70 @@ int import(const std::string& file) {
     std::istream& in = file == "-" ? std::cin : opened;
     std::vector<regtool::RegChange> changes;
     std::string error;
-    if (!regtool::parseRegText(in, &changes, &error)) {
+    std::vector<int> replacedLines;
+    if (!regtool::parseRegText(in, &changes, &error, &replacedLines)) {
         return fail(kBadInput, file + ": " + error + " (nothing was changed)");
+    }
+    for (const regtool::RegChange& change : changes) {
+        const bool named = change.kind == regtool::RegChange::kSetValue ||
+                           change.kind == regtool::RegChange::kDeleteValue;
+        if (const std::string problem = nameProblem(change.key, named ? &change.name : nullptr);
+            !problem.empty()) {
+            return fail(kBadInput, file + ": line " + std::to_string(change.line) + ": " + problem +
+                                       " (nothing was changed)");
+        }
     }
     RegistryTransaction transaction;
     if (transaction.status() != ERROR_SUCCESS) {
-        return fail(kBadInput, describe(transaction.status()));
+        return fail(kBadInput,
+                    describe(transaction.status(), Access::kWrite) + " (nothing was changed)");
     }
     for (const regtool::RegChange& change : changes) {
         if (const LONG rc = apply(change); rc != ERROR_SUCCESS) {
+            const bool deletes = change.kind == regtool::RegChange::kDeleteKey ||
+                                 change.kind == regtool::RegChange::kDeleteValue;
             return fail(kBadInput, file + ": line " + std::to_string(change.line) + ": " +
-                                       describe(rc) + " (nothing was changed)");
+                                       describe(rc, deletes ? Access::kDelete : Access::kWrite) +
+                                       " (nothing was changed)");
         }
     }
-    const LONG rc = transaction.commit();
-    return rc == ERROR_SUCCESS ? 0 : fail(kBadInput, describe(rc) + " (nothing was changed)");
+    if (const LONG rc = transaction.commit(); rc != ERROR_SUCCESS) {
+        return fail(kBadInput, describe(rc, Access::kWrite) + " (nothing was changed)");
+    }
+    if (!replacedLines.empty()) {
+        std::string lines;
+        for (const int line : replacedLines) {
+            lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+        }
+        std::cerr << "fenwix-reg: " << file << ": line" << (replacedLines.size() > 1 ? "s " : " ")
+                  << lines << ": characters that Windows-1252 has no byte for were stored as '?'\n";
+    }
+    return 0;
 }
 
-int run(const std::vector<std::string>& args) {
+int run(std::vector<std::string> args) {
     if (args.empty()) {
         return fail(kBadInput, std::string("no command\n") + kUsage);
     }
-    const std::string& command = args[0];
+    const std::string command = args[0];
+    int version = regtool::kRegVersion4;
+    if (command == "export" && args.size() >= 2 && args[1] == "--version") {
+        if (args.size() < 3 || (args[2] != "4" && args[2] != "5")) {
+            return fail(kBadInput, std::string("--version takes 4 or 5\n") + kUsage);
+        }
+        version = std::stoi(args[2]);
+        args.erase(args.begin() + 1, args.begin() + 3);
+    }
     const std::size_t count = args.size();
     std::string path;
     const bool keyGiven = count >= 2 && command != "import";
     if (keyGiven && !keyArgument(args[1], &path)) {
         return fail(kBadInput, "not a key of HKEY_LOCAL_MACHINE: " + args[1]);
+    }
+    const bool valueGiven = count >= 3 && command != "import" && command != "export";
+    if (const std::string problem = nameProblem(path, valueGiven ? &args[2] : nullptr);
+        keyGiven && !problem.empty()) {
+        return fail(kBadInput, problem);
     }
     if (command == "list" && count == 2) {
         return list(path);
@@ -397,7 +514,7 @@ int run(const std::vector<std::string>& args) {
         return remove(path, count == 3 ? &args[2] : nullptr);
     }
     if (command == "export" && count <= 2) {
-        return exportKey(path);
+        return exportKey(path, version);
     }
     if (command == "import" && count == 2) {
         return import(args[1]);
