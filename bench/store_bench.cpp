@@ -96,8 +96,9 @@ std::vector<StoredValue> storeContents() {
     return values;
 }
 
-// The journal settings both sides run with.
-const char* const kPragmas = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
+// The journal settings both sides run with: those of a store that players read without the
+// right to write it.
+const char* const kPragmas = "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;";
 
 // The folder with both databases, filled once for the whole run and removed at its end.
 class Databases {

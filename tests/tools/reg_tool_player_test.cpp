@@ -1,8 +1,8 @@
 // The machine store as a player meets it: installed by root in /var/games/orvak, the file mode
 // 0644 in a folder only root may write. The player reads it (with the tool and through a game's
-// record) and writes into an overlay of their own. It runs in a child process with a mount
-// namespace of its own, where a memory file system covers /var: the machine's /var is never
-// touched. It needs root, to install the store and to become the player.
+// record) and writes into an overlay of their own. Also a store on a full disk. Each runs in a
+// child process with a mount namespace of its own, where a memory file system covers /var: the
+// machine's /var is never touched. They need root, to mount and to become the player.
 #include "fenwix.h"
 #include "reg_tool_fixture.h"
 
@@ -229,15 +229,40 @@ bool mountNamespaces() {
            WEXITSTATUS(status) == 0;
 }
 
-TEST(RegToolPlayer, ReadsTheMachineStoreAndWritesAnOverlay) {
+// A store on a disk with no room left for the change.
+void fullDiskScenario() {
+    ASSERT_NO_FATAL_FAILURE(privateVar());
+    ASSERT_EQ(0, ::mkdir("/var/full", 0755));
+    ASSERT_EQ(0, ::mount("tmpfs", "/var/full", "tmpfs", 0, "size=64k"));
+    const std::string store = "FENWIX_REGISTRY=/var/full/registry.db";
+    ASSERT_EQ(0, tool({"set", kGame, "version", "--sz", "1.4"}, {store}).status);
+
+    const Outcome full = tool({"set", kGame, "title", "--sz", std::string(100000, 't')}, {store});
+    EXPECT_EQ(2, full.status) << full;
+    EXPECT_NE(std::string::npos,
+              full.err.find("the disk holding the store /var/full/registry.db is full"))
+        << full;
+    EXPECT_EQ("1.4\n", tool({"get", kGame, "version"}, {store}).out);
+}
+
+// Runs scenario as root in a child with /var of its own, or says why it cannot.
+void inPrivateVar(void (*scenario)()) {
     if (::geteuid() != 0) {
-        GTEST_SKIP() << "needs root, to install a machine store a player cannot write";
+        GTEST_SKIP() << "needs root, to mount a /var of its own and to become a player";
     }
     if (!mountNamespaces()) {
         GTEST_SKIP() << "cannot make a mount namespace here (unshare or mount refused)";
     }
     GTEST_FLAG_SET(death_test_style, "fast");
-    EXPECT_EXIT(runAndExit(playerScenario), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(runAndExit(scenario), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(RegToolPlayer, ReadsTheMachineStoreAndWritesAnOverlay) {
+    inPrivateVar(playerScenario);
+}
+
+TEST(RegToolFullDisk, SaysTheDiskIsFullAndKeepsTheStore) {
+    inPrivateVar(fullDiskScenario);
 }
 
 }  // namespace
