@@ -12,6 +12,7 @@
 #include <spawn.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,16 +81,19 @@ Outcome tool(const std::vector<std::string>& args, const std::vector<std::string
 }
 
 // Switches between root and the player. The saved user stays root, so that the scenario can
-// come back; the tool started meanwhile is the player through and through.
+// come back; the tool started meanwhile is the player through and through. A change of user
+// makes a process undumpable, and the leak check of sanitizer builds needs it dumpable.
 void becomePlayer() {
     ASSERT_EQ(0, ::setgroups(0, nullptr));
     ASSERT_EQ(0, ::setresgid(kPlayer, kPlayer, 0));
     ASSERT_EQ(0, ::setresuid(kPlayer, kPlayer, 0));
+    ASSERT_EQ(0, ::prctl(PR_SET_DUMPABLE, 1));
 }
 
 void becomeRoot() {
     ASSERT_EQ(0, ::setresuid(0, 0, 0));
     ASSERT_EQ(0, ::setresgid(0, 0, 0));
+    ASSERT_EQ(0, ::prctl(PR_SET_DUMPABLE, 1));
 }
 
 // /var as a fresh memory file system that only this process and its children see.
@@ -192,6 +196,7 @@ void playerScenario() {
     EXPECT_NE(std::string::npos, unreadable.err.find(std::string("cannot read the store ") +
                                                      kMachineStore + ": Permission denied"))
         << unreadable;
+    ASSERT_NO_FATAL_FAILURE(becomeRoot());
 }
 
 // The child reports to nobody: its failures go to its standard error, which the parent shows
