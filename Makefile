@@ -18,6 +18,8 @@ FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_DIR := build-fuzz
 FUZZ_SECONDS := 60
 FUZZ_TARGETS := update_answer response_head archive
+FUZZ_RSS_MB := 512
+FUZZ_MALLOC_MB := 128
 
 .PHONY: all deps build demo test bench check-asan fuzz format clean
 
@@ -64,7 +66,9 @@ check-asan: deps
 	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
 # Each fuzzer runs for FUZZ_SECONDS from the seeds in fuzz/corpus/<target>; what it learns is kept
-# in $(FUZZ_DIR)/corpus, inputs that crash, hang or leak land in $(FUZZ_DIR)/findings.
+# in $(FUZZ_DIR)/corpus, inputs that crash, hang or leak land in $(FUZZ_DIR)/findings. The memory
+# limits hold the readers to bounded memory: an input that makes one allocate more than
+# FUZZ_MALLOC_MB at once, or grow beyond FUZZ_RSS_MB, is a finding.
 fuzz:
 	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(FUZZ_PACKAGES)"
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -76,7 +80,8 @@ fuzz:
 	  mkdir -p $(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/findings/$$t; \
 	  echo "== $$t: $(FUZZ_SECONDS) s"; \
 	  UBSAN_OPTIONS=print_stacktrace=1 $(FUZZ_DIR)/fuzz/$${t}_fuzzer $$dict \
-	    -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+	    -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=$(FUZZ_RSS_MB) \
+	    -malloc_limit_mb=$(FUZZ_MALLOC_MB) -print_final_stats=1 \
 	    -artifact_prefix=$(FUZZ_DIR)/findings/$$t/ $(FUZZ_DIR)/corpus/$$t fuzz/corpus/$$t \
 	    || failed="$$failed $$t"; \
 	done; \

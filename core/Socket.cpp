@@ -2,6 +2,7 @@
 
 #include <ace/ACE.h>
 #include <ace/INET_Addr.h>
+#include <ace/OS_NS_sys_socket.h>
 #include <ace/SOCK_Connector.h>
 #include <ace/SOCK_Stream.h>
 #include <ace/Time_Value.h>
@@ -11,13 +12,64 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace core {
 namespace {
 
+using std::chrono::microseconds;
+
 // A time-out of ms milliseconds, or none for 0 and less.
 ACE_Time_Value* timeoutOf(int ms) {
     return ms > 0 ? new ACE_Time_Value(ms / 1000, (ms % 1000) * 1000) : nullptr;
+}
+
+ACE_Time_Value timeValueOf(microseconds length) {
+    return ACE_Time_Value(static_cast<time_t>(length.count() / 1000000),
+                          static_cast<suseconds_t>(length.count() % 1000000));
+}
+
+microseconds untilDeadline(SteadyTime deadline) {
+    return std::max(microseconds::zero(), std::chrono::duration_cast<microseconds>(
+                                              deadline - std::chrono::steady_clock::now()));
+}
+
+// What the next wait may last under the limits and, when given, a time-out.
+struct Wait {
+    // False: the wait may last as long as it takes.
+    bool limited = false;
+    // False: the deadline has passed, so not even a look without waiting is allowed.
+    bool allowed = true;
+    ACE_Time_Value length;
+};
+
+Wait nextWait(const WaitLimits& limits, const ACE_Time_Value* timeout) {
+    Wait wait;
+    microseconds longest = microseconds::max();
+    if (limits.idle > std::chrono::milliseconds::zero()) {
+        wait.limited = true;
+        longest = limits.idle;
+    }
+    if (limits.deadline != SteadyTime::max()) {
+        wait.limited = true;
+        const microseconds left = untilDeadline(limits.deadline);
+        wait.allowed = left > microseconds::zero();
+        longest = std::min(longest, left);
+    }
+    if (timeout != nullptr) {
+        wait.limited = true;
+        longest = std::min(longest, microseconds(timeout->sec() * 1000000 + timeout->usec()));
+    }
+    if (wait.limited) {
+        wait.length = timeValueOf(longest);
+    }
+    return wait;
+}
+
+// A wait of ACE's that ended because its time was up rather than by an error.
+bool timedOut(int result) {
+    return result == 0 || (result < 0 && errno == ETIME);
 }
 
 std::uint64_t bigEndian(const unsigned char* bytes, int n) {
@@ -49,11 +101,56 @@ ACE_SOCK_Stream& SocketInputStream::attached() {
     return *stream_;
 }
 
+std::size_t SocketInputStream::receive(char* buffer, std::size_t n, int flags, bool timed) {
+    const ACE_HANDLE handle = attached().get_handle();
+    n = static_cast<std::size_t>(std::min<std::uint64_t>(n, readLimit_));
+    if (n == 0) {
+        return 0;
+    }
+    for (;;) {
+        const Wait wait = nextWait(limits_, timed ? timeout_ : nullptr);
+        if (!wait.allowed) {
+            throw InterruptedIOException(0);
+        }
+        if (wait.limited) {
+            const int ready = ACE::handle_read_ready(handle, &wait.length);
+            if (timedOut(ready)) {
+                throw InterruptedIOException(0);
+            }
+            if (ready < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return 0;
+            }
+        }
+        // Ready, or waiting without limit: this receive does not block past what was allowed.
+        const ssize_t got = ACE_OS::recv(handle, buffer, n, flags);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return 0;
+        }
+        if ((flags & MSG_PEEK) == 0) {
+            readLimit_ -= static_cast<std::uint64_t>(got);
+        }
+        return static_cast<std::size_t>(got);
+    }
+}
+
+void SocketInputStream::take(char* buffer, std::size_t n) {
+    ACE::recv_n(attached().get_handle(), buffer, n);
+    readLimit_ -= n;
+}
+
 void SocketInputStream::receiveExactly(char* buffer, std::size_t n) {
-    std::size_t received = 0;
-    ACE::recv_n(attached().get_handle(), buffer, n, nullptr, &received);
-    if (received != n) {
-        throw EOFException();
+    for (std::size_t received = 0; received < n;) {
+        const std::size_t more = receive(buffer + received, n - received, 0);
+        if (more == 0) {
+            throw EOFException();
+        }
+        received += more;
     }
 }
 
@@ -76,38 +173,40 @@ std::int64_t SocketInputStream::readLong() {
 }
 
 String SocketInputStream::readLine() {
-    String line;
-    const ACE_HANDLE handle = attached().get_handle();
     // Looks at what has arrived and takes exactly the bytes of the line and its end: two system
-    // calls a line instead of one a byte, and nothing beyond the line is taken from the
-    // connection.
+    // calls a piece of a line instead of one a byte, and nothing beyond the line is taken from
+    // the connection. The pieces gather in a buffer that grows by doubling, so a long line costs
+    // time in proportion to its length; the String is made once, at the end.
+    std::string line;
     char arrived[4096];
     for (bool first = true;; first = false) {
-        ssize_t n;
-        do {
-            n = ACE::recv(handle, arrived, sizeof arrived, MSG_PEEK);
-        } while (n < 0 && errno == EINTR);
-        if (n <= 0) {
-            if (first) {
+        const std::size_t n = receive(arrived, sizeof arrived, MSG_PEEK);
+        if (n == 0) {
+            // A line that the read limit cut is not a line.
+            if (first || readLimit_ == 0) {
                 throw EOFException();
             }
-            return line;
+            break;
         }
         const char* end =
             std::find_if(arrived, arrived + n, [](char c) { return c == '\n' || c == '\r'; });
         const std::size_t text = static_cast<std::size_t>(end - arrived);
         const bool complete = end != arrived + n;
-        ACE::recv_n(handle, arrived, complete ? text + 1 : text);
-        line.append(String(arrived, static_cast<std::uint32_t>(text)));
+        take(arrived, complete ? text + 1 : text);
+        line.append(arrived, text);
         if (complete) {
             if (*end == '\r') {
-                // Taken to be the LF of a CR LF pair, whatever it is.
-                char dropped;
-                ACE::recv_n(handle, &dropped, 1);
+                // A CR ends the line; an LF right after it belongs to that end, any other byte
+                // to the next line.
+                char next = text + 1 < n ? arrived[text + 1] : '\0';
+                if ((text + 1 < n || receive(&next, 1, MSG_PEEK) == 1) && next == '\n') {
+                    take(&next, 1);
+                }
             }
-            return line;
+            break;
         }
     }
+    return String(line.data(), static_cast<std::uint32_t>(line.size()));
 }
 
 void SocketInputStream::readFully(char* buffer, int n) {
@@ -117,15 +216,9 @@ void SocketInputStream::readFully(char* buffer, int n) {
 }
 
 int SocketInputStream::read(char* buffer, int offset, int n) {
-    const ACE_HANDLE handle = attached().get_handle();
-    const ssize_t received = ACE::recv(handle, buffer + offset, n > 0 ? n : 0, timeout_);
-    if (received > 0) {
-        return static_cast<int>(received);
-    }
-    if (received < 0 && errno == ETIME) {
-        throw InterruptedIOException(0);
-    }
-    return -1;
+    const std::size_t received =
+        receive(buffer + offset, n > 0 ? static_cast<std::size_t>(n) : 0, 0, true);
+    return received > 0 ? static_cast<int>(received) : -1;
 }
 
 int SocketInputStream::available() {
@@ -150,9 +243,33 @@ void SocketOutputStream::close() {
 void SocketOutputStream::flush() {}
 
 void SocketOutputStream::write(const char* buffer, int n) {
-    if (stream_ != nullptr && n > 0) {
-        // A peer that has gone must not end the game with SIGPIPE: the error is ignored.
-        ACE::send_n(stream_->get_handle(), buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL);
+    if (stream_ == nullptr || n <= 0) {
+        return;
+    }
+    // A peer that has gone must not end the game with SIGPIPE: the error is ignored.
+    const ACE_HANDLE handle = stream_->get_handle();
+    const auto length = static_cast<std::size_t>(n);
+    if (!nextWait(limits_, nullptr).limited) {
+        ACE::send_n(handle, buffer, length, MSG_NOSIGNAL);
+        return;
+    }
+    for (std::size_t sent = 0; sent < length;) {
+        const Wait wait = nextWait(limits_, nullptr);
+        const ssize_t more = wait.allowed ? ACE::send(handle, buffer + sent, length - sent,
+                                                      MSG_NOSIGNAL, &wait.length)
+                                          : -1;
+        if (more > 0) {
+            sent += static_cast<std::size_t>(more);
+            continue;
+        }
+        if (wait.allowed && errno == EINTR) {
+            continue;
+        }
+        if (!wait.allowed || errno == ETIME) {
+            // Out of time: the reads after this one must not wait for an answer either.
+            ACE_OS::shutdown(handle, ACE_SHUTDOWN_BOTH);
+        }
+        return;
     }
 }
 
@@ -213,7 +330,9 @@ String* HostAddress::getHostName() {
     return name_;
 }
 
-Socket::Socket(String host, int port) : host_(host), port_(port) {
+Socket::Socket(String host, int port) : Socket(host, port, SteadyTime::max()) {}
+
+Socket::Socket(String host, int port, SteadyTime connectBy) : host_(host), port_(port) {
     address_ = new ACE_INET_Addr;
     // An IPv4 address: the connection is made in the PF_INET family.
     if (address_->set(static_cast<u_short>(port), host_.c_str(), 1, AF_INET) != 0) {
@@ -222,7 +341,13 @@ Socket::Socket(String host, int port) : host_(host), port_(port) {
     }
     connector_ = new ACE_SOCK_Connector;
     stream_ = new ACE_SOCK_Stream;
-    if (connector_->connect(*stream_, *address_) != 0) {
+    std::unique_ptr<ACE_Time_Value> timeout;
+    if (connectBy != SteadyTime::max()) {
+        timeout = std::make_unique<ACE_Time_Value>(timeValueOf(untilDeadline(connectBy)));
+    }
+    if ((timeout != nullptr && *timeout == ACE_Time_Value::zero) ||
+        connector_->connect(*stream_, *address_, timeout.get()) != 0) {
+        stream_->close();
         delete connector_;
         delete stream_;
         delete address_;
@@ -301,6 +426,11 @@ void Socket::setSoTimeout(int ms) {
     if (input_ != nullptr) {
         input_->setTimeout(timeoutOf(ms));
     }
+}
+
+void Socket::setWaitLimits(const WaitLimits& limits) {
+    input_->setWaitLimits(limits);
+    output_->setWaitLimits(limits);
 }
 
 }  // namespace core

@@ -1,10 +1,16 @@
 // A TCP client connection and its two byte streams, on ACE's socket layer.
 //
-// A Socket resolves its host and connects while it is constructed (blocking, no time-out) and
-// throws IOException when it cannot. Its input stream reads exact byte counts, big-endian
+// A Socket resolves its host (blocking, without a time-out) and connects while it is constructed,
+// and throws IOException when it cannot. Its input stream reads exact byte counts, big-endian
 // numbers and text lines, never taking more from the connection than it returns, and throws
-// EOFException when the data ends early; its output stream
-// sends straight to the connection and never reports a send error (nor raises SIGPIPE).
+// EOFException when the data ends early; its output stream sends straight to the connection and
+// never reports a send error (nor raises SIGPIPE).
+//
+// Waiting is unlimited unless the socket is given WaitLimits: then no read or write waits longer
+// than the idle limit for the next byte or for room to send, nor past the deadline. A read that
+// runs out of time throws InterruptedIOException; a write that does shuts the connection down,
+// so the reads after it end as if the peer had closed. A read limit caps how many bytes the
+// input stream takes; a read that needs more fails as the end of the data does.
 //
 // All four classes are Objects shared by reference count. The streams use the socket's
 // connection without owning it: they must not be used after the socket is gone. A socket and
@@ -17,7 +23,9 @@
 #include "core/Object.h"
 #include "core/String.h"
 
+#include <chrono>
 #include <cstdint>
+#include <limits>
 
 class ACE_INET_Addr;
 class ACE_SOCK_Connector;
@@ -25,6 +33,15 @@ class ACE_SOCK_Stream;
 class ACE_Time_Value;
 
 namespace core {
+
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+struct WaitLimits {
+    // The longest wait for the next byte to arrive or for room to send; zero or less: none.
+    std::chrono::milliseconds idle{0};
+    // No wait lasts beyond it.
+    SteadyTime deadline = SteadyTime::max();
+};
 
 class SocketInputStream : public Object {
 public:
@@ -40,25 +57,40 @@ public:
     virtual int readByte();
     virtual int readInt();
     virtual std::int64_t readLong();
-    // Up to LF, CR LF, or a CR that swallows the byte after it; the line end is not part of
-    // the result. A last line without a line end is returned whole. EOFException when not even
-    // one byte arrives.
+    // Up to LF, CR LF or a lone CR; the line end is not part of the result, and the byte after a
+    // lone CR stays for the next line. A last line without a line end is returned whole.
+    // EOFException when not even one byte arrives, or when the read limit ends the line.
+    // Linear in the line's length.
     virtual String readLine();
     virtual void readFully(char* buffer, int n);
-    // Up to n bytes, waiting at most the time-out: their number, -1 once the peer has closed,
-    // InterruptedIOException(0) when the time-out expired.
+    // Up to n bytes, waiting at most the time-out (and the wait limits): their number, -1 once
+    // the peer has closed or the read limit is reached, InterruptedIOException(0) when the
+    // time-out expired.
     virtual int read(char* buffer, int offset, int n);
     virtual int available();
     // Replaces the time-out (null: none) and takes ownership of it.
     virtual void setTimeout(ACE_Time_Value* timeout);
 
+    void setWaitLimits(const WaitLimits& limits) { limits_ = limits; }
+    // From now on at most bytes more are taken from the connection (kNoReadLimit: no cap).
+    void setReadLimit(std::uint64_t bytes) { readLimit_ = bytes; }
+    static constexpr std::uint64_t kNoReadLimit = std::numeric_limits<std::uint64_t>::max();
+
 private:
     // The stream, or EOFException when detached.
     ACE_SOCK_Stream& attached();
     void receiveExactly(char* buffer, std::size_t n);
+    // Waits within the limits (and the time-out, when timed) until bytes have arrived or the peer
+    // has closed, then receives (or, with MSG_PEEK, looks at) up to n of them, never beyond the
+    // read limit. 0 at the end of the data or of the read limit.
+    std::size_t receive(char* buffer, std::size_t n, int flags, bool timed = false);
+    // Takes n bytes that a peek has shown to be there.
+    void take(char* buffer, std::size_t n);
 
     ACE_Time_Value* timeout_;
     ACE_SOCK_Stream* stream_;
+    WaitLimits limits_;
+    std::uint64_t readLimit_ = kNoReadLimit;
 };
 
 class SocketOutputStream : public Object {
@@ -82,8 +114,11 @@ public:
     virtual void writeLong(std::int64_t v);
     virtual void writeDouble(double v);
 
+    void setWaitLimits(const WaitLimits& limits) { limits_ = limits; }
+
 private:
     ACE_SOCK_Stream* stream_;
+    WaitLimits limits_;
 };
 
 class HostAddress : public Object {
@@ -107,6 +142,8 @@ public:
     // IOException("Invalid host/port combination") when no address can be formed and
     // IOException("Unable to connect") when the connection fails.
     Socket(String host, int port);
+    // The same, with the connection attempt given up at connectBy ("Unable to connect").
+    Socket(String host, int port, SteadyTime connectBy);
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;
     ~Socket() override;
@@ -129,6 +166,8 @@ public:
     // The receive time-out of read() in milliseconds; 0 or less: none.
     virtual int getSoTimeout();
     virtual void setSoTimeout(int ms);
+    // For both streams.
+    void setWaitLimits(const WaitLimits& limits);
 
 private:
     ACE_SOCK_Connector* connector_ = nullptr;

@@ -1,6 +1,6 @@
 // Any bytes as the update service's answer: the reader may only stop with EOFException or a
 // false result, never crash, hang, leak or end the process, and every ad it hands over must
-// carry an id above 0.
+// carry an id above 0 that no other ad it hands over carries.
 #include "ads/AdRecord.h"
 #include "core/Vector.h"
 #include "fed_connection.h"
@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > fenwix_fuzz::kMaxFedBytes) {
@@ -22,9 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const core::EOFException&) {
         // The answer ended early: what was read so far stays in answer and ads.
     }
+    std::set<int> ids;
     for (std::int32_t i = 0; i < ads->size(); ++i) {
         auto* ad = static_cast<orvak::fenwix::AdRecord*>(ads->elementAt(i));
-        const bool valid = ad != nullptr && ad->getID() > 0;
+        const bool valid = ad != nullptr && ad->getID() > 0 && ids.insert(ad->getID()).second;
         core::releaseAndDelete(ad);
         if (!valid) {
             std::abort();

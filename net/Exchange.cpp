@@ -1,10 +1,14 @@
 #include "net/Exchange.h"
 
-#include <sys/mman.h>
+#include "net/Limits.h"
 
-#include <cerrno>
+#include <algorithm>
 
 namespace net {
+
+Exchange::Exchange() : Exchange(Deadline::clock::now() + limits().exchange) {}
+
+Exchange::Exchange(Deadline deadline) : deadline_(deadline) {}
 
 Exchange::~Exchange() {
     if (socket_ != nullptr) {
@@ -15,15 +19,15 @@ Exchange::~Exchange() {
     core::releaseAndDelete(socket_);
 }
 
-bool Exchange::connect(const Url& url, core::IOException* error) {
+bool Exchange::connect(const Url& url) {
+    const Limits& wait = limits();
     try {
-        socket_ = new core::Socket(url.host, url.port);
-    } catch (const core::IOException& e) {
-        if (error != nullptr) {
-            *error = e;
-        }
+        socket_ = new core::Socket(url.host, url.port,
+                                   std::min(deadline_, Deadline::clock::now() + wait.connect));
+    } catch (const core::IOException&) {
         return false;
     }
+    socket_->setWaitLimits({wait.idle, deadline_});
     input_ = socket_->getInputStream();
     output_ = socket_->getOutputStream();
     return true;
@@ -32,29 +36,6 @@ bool Exchange::connect(const Url& url, core::IOException* error) {
 void Exchange::send(const core::String& request) {
     output_->write(request);
     output_->flush();
-}
-
-void BodyRelease::operator()(char* bytes) const {
-    ::munmap(bytes, size);
-}
-
-Body Exchange::readBody(int length) {
-    // The length comes from the peer: memory that cannot be had fails this exchange, not the
-    // process. Large pages, made present in one go, cost a fraction of taking a fault for each
-    // small page while the body arrives.
-    const auto size = static_cast<std::size_t>(length);
-    void* memory =
-        ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) {
-        return Body(nullptr, BodyRelease{0});
-    }
-    Body body(static_cast<char*>(memory), BodyRelease{size});
-    ::madvise(memory, size, MADV_HUGEPAGE);
-    if (::madvise(memory, size, MADV_POPULATE_WRITE) != 0 && errno == ENOMEM) {
-        return Body(nullptr, BodyRelease{0});
-    }
-    input_->readFully(body.get(), length);
-    return body;
 }
 
 }  // namespace net

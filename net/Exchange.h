@@ -1,40 +1,34 @@
 // One HTTP exchange's connection: made by connect, closed and released on every path when the
 // exchange goes out of scope, so no failed exchange leaves a connection open.
+//
+// Every exchange has a deadline for the whole, from its start: its caller's, or by default
+// limits().exchange. Connecting gives up after limits().connect, and once connected no read or
+// write waits longer than limits().idle for progress; a read that runs out of time throws
+// InterruptedIOException, which ends the exchange as a peer that closed does.
 #ifndef FENWIX_NET_EXCHANGE_H
 #define FENWIX_NET_EXCHANGE_H
 
 #include "core/Socket.h"
 #include "net/Http.h"
 
-#include <memory>
-
 namespace net {
-
-// A body held whole, in memory of its own.
-struct BodyRelease {
-    std::size_t size;
-    void operator()(char* bytes) const;
-};
-using Body = std::unique_ptr<char, BodyRelease>;
 
 class Exchange {
 public:
-    Exchange() = default;
+    Exchange();
+    explicit Exchange(Deadline deadline);
     Exchange(const Exchange&) = delete;
     Exchange& operator=(const Exchange&) = delete;
     ~Exchange();
 
-    // False when the host cannot be resolved or the connection fails; error then holds the
-    // IOException.
-    bool connect(const Url& url, core::IOException* error = nullptr);
+    // False when the host cannot be resolved or the connection fails or takes too long.
+    bool connect(const Url& url);
     // Writes the whole request in one write.
     void send(const core::String& request);
     core::SocketInputStream& input() { return *input_; }
-    // Reads a body of length > 0 bytes whole. Null when the buffer cannot be had (nothing is
-    // read then); EOFException when the body ends early.
-    Body readBody(int length);
 
 private:
+    Deadline deadline_;
     core::Socket* socket_ = nullptr;
     core::SocketInputStream* input_ = nullptr;
     core::SocketOutputStream* output_ = nullptr;

@@ -1,6 +1,10 @@
 #include "net/Http.h"
 
+#include "net/Body.h"
 #include "net/Exchange.h"
+#include "net/Limits.h"
+
+#include <limits>
 
 namespace net {
 namespace {
@@ -70,14 +74,35 @@ core::String getRequest(const core::String& target, const core::String& host) {
         .append("\r\n\r\n");
 }
 
+std::int64_t parseNumber(const core::String& text) {
+    const char* p = text.c_str();
+    const char* const end = p + text.length();
+    while (p != end && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) {
+        ++p;
+    }
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+')) {
+        ++p;
+    }
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    std::int64_t value = 0;
+    for (; p != end && *p >= '0' && *p <= '9'; ++p) {
+        const int digit = *p - '0';
+        value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
 void readResponseHead(core::SocketInputStream& in, ResponseHead* head) {
+    in.setReadLimit(kMaxHeadBytes);
     head->statusLine = in.readLine();
     for (core::String line = head->statusLine; line.length() != 0;) {
         line = in.readLine();
         if (line.toLowerCase().startsWith("content-length:")) {
-            head->contentLength = core::String::parseInt(line.substring(15));
+            head->contentLength = parseNumber(line.substring(15));
         }
     }
+    in.setReadLimit(core::SocketInputStream::kNoReadLimit);
 }
 
 bool postForm(std::string data, std::string url) {
@@ -105,10 +130,11 @@ bool postForm(std::string data, std::string url) {
     try {
         readResponseHead(exchange.input(), &head);
         if (head.contentLength > 0) {
-            exchange.readBody(head.contentLength);
+            discardBody(exchange.input(), head.contentLength);
         }
-    } catch (const core::EOFException&) {
-        // The end of the data ends the reading; the status line, if it came, decides.
+    } catch (const core::Exception&) {
+        // The end of the data, a limit or a time-out ends the reading; the status line, if it
+        // came, decides.
     }
     return head.statusLine.toUpperCase().endsWith("200 OK");
 }

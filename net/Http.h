@@ -1,7 +1,7 @@
 // The pieces every HTTP exchange of the library shares: hand-built HTTP/1.1 requests over a
 // core::Socket, one connection per exchange, "connection: close", a body read only as the
-// Content-Length bytes a response announces. No redirects, no chunked bodies, no time-outs, no
-// retries.
+// Content-Length bytes a response announces. No redirects, no chunked bodies, no retries; the
+// time-outs and size limits are those of net/Limits.h.
 #ifndef FENWIX_NET_HTTP_H
 #define FENWIX_NET_HTTP_H
 
@@ -9,6 +9,7 @@
 #include "core/String.h"
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace net {
@@ -36,14 +37,21 @@ std::string urlEncode(std::string text);
 // empty line.
 core::String getRequest(const core::String& target, const core::String& host);
 
+// Decimal as String::parseInt reads it (leading white space, an optional sign, digits up to the
+// first other character, 0 without digits), but 64 bits wide and never wrapping: more digits
+// than fit give the largest value, or its negative.
+std::int64_t parseNumber(const core::String& text);
+
 struct ResponseHead {
     core::String statusLine;
     // 0 when the head announces none; the last Content-Length line wins.
-    int contentLength = 0;
+    std::int64_t contentLength = 0;
 };
 
-// Reads the status line and the header lines up to the first empty one. Throws EOFException
-// when the connection ends first; what was read so far is in head.
+// Reads the status line and the header lines up to the first empty one, at most kMaxHeadBytes
+// in all; afterwards the stream has no read limit. Throws EOFException when the connection or
+// that limit ends the head first (what was read so far is in head), and what the stream throws
+// when it runs out of time.
 void readResponseHead(core::SocketInputStream& in, ResponseHead* head);
 
 // Posts one form field, data, to url. True when the connection was made and the status line

@@ -4,6 +4,11 @@
 #include "ads/AdSync.h"
 #include "core/Vector.h"
 #include "net/Exchange.h"
+#include "net/Limits.h"
+
+#include <cstdint>
+#include <limits>
+#include <unordered_set>
 
 namespace orvak {
 namespace morliq {
@@ -11,9 +16,15 @@ namespace {
 
 const char* const kMarker = "CheckDownloadableUpdate";
 
-// A count line: not a number counts as 0, a negative one as none.
-int countOf(const core::String& line) {
-    return core::String::parseInt(line);
+// A count line: not a number counts as 0, a negative one as none, and one beyond 32 bits as
+// that many, never as what is left of it in 32 bits.
+std::int64_t countOf(const core::String& line) {
+    return net::parseNumber(line);
+}
+
+// An ad id the library can keep: 1 to 2147483647. Others are read and dropped.
+bool isAdId(std::int64_t id) {
+    return id > 0 && id <= std::numeric_limits<std::int32_t>::max();
 }
 
 }  // namespace
@@ -21,16 +32,17 @@ int countOf(const core::String& line) {
 bool readUpdateAnswer(core::SocketInputStream& in, UpdateAnswer* answer, core::Vector* ads) {
     net::ResponseHead head;
     net::readResponseHead(in, &head);
+    in.setReadLimit(net::kMaxUpdateAnswerBytes);
     if (!in.readLine().equals(kMarker)) {
         return false;
     }
     answer->update = in.readLine().equalsIgnoreCase("true");
     answer->latestVersion = in.readLine();
     if (answer->update) {
-        const int lines = countOf(in.readLine());
+        const std::int64_t lines = countOf(in.readLine());
         if (lines > 0) {
             answer->text = core::String();
-            for (int i = 0; i < lines; ++i) {
+            for (std::int64_t i = 0; i < lines; ++i) {
                 // Read first: an answer that ends here leaves no line end behind.
                 const core::String line = in.readLine();
                 if (i > 0) {
@@ -40,13 +52,16 @@ bool readUpdateAnswer(core::SocketInputStream& in, UpdateAnswer* answer, core::V
             }
         }
     }
-    const int announced = countOf(in.readLine());
-    for (int i = 0; i < announced; ++i) {
-        const int id = core::String::parseInt(in.readLine());
+    const std::int64_t announced = countOf(in.readLine());
+    // One archive per id: a later group with an id already given would have another archive
+    // registered for the one unpacked.
+    std::unordered_set<std::int64_t> taken;
+    for (std::int64_t i = 0; i < announced; ++i) {
+        const std::int64_t id = net::parseNumber(in.readLine());
         const core::String gameIds = in.readLine();
         const core::String archiveUrl = in.readLine();
-        if (id > 0) {
-            auto* ad = new fenwix::AdRecord(id);
+        if (isAdId(id) && taken.insert(id).second) {
+            auto* ad = new fenwix::AdRecord(static_cast<int>(id));
             ad->setGameIDs(gameIds.c_str());
             ad->setFilenameURL(archiveUrl.c_str());
             ads->add(ad);

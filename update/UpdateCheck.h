@@ -13,10 +13,6 @@
 namespace orvak {
 namespace morliq {
 
-// Asks host:port for servlet?s=<skinned id>&g=<gameSetID>&v=<encoded version>&pid=1 (the
-// skinned id from gameID's stored record) and stores the outcome in out: 1 an update, 0 none, 3
-// the check failed. After a complete answer the announced ads are synchronised on this thread
-// before it returns. Never throws.
 // What an update answer says.
 struct UpdateAnswer {
     core::String latestVersion;
@@ -27,10 +23,16 @@ struct UpdateAnswer {
 
 // Reads an answer from its status line on: the head, the marker, the flag, the version, the
 // description and the announced ads, which are appended to ads as AdRecords (those with an id
-// above 0). False when the marker is not "CheckDownloadableUpdate"; EOFException when the answer
-// ends early (answer then holds what was read).
+// from 1 to 2147483647, each id once: the first group with it counts). False when the marker is
+// not "CheckDownloadableUpdate"; EOFException when the answer ends early or its body goes past
+// kMaxUpdateAnswerBytes (answer then holds what was read), and what the stream throws when it
+// runs out of time.
 bool readUpdateAnswer(core::SocketInputStream& in, UpdateAnswer* answer, core::Vector* ads);
 
+// Asks host:port for servlet?s=<skinned id>&g=<gameSetID>&v=<encoded version>&pid=1 (the
+// skinned id from gameID's stored record) and stores the outcome in out: 1 an update, 0 none, 3
+// the check failed (also when the exchange ran out of time, net/Limits.h). After a complete
+// answer the announced ads are synchronised on this thread before it returns. Never throws.
 void requestUpdateInfo(std::string host, int port, std::string servlet, int gameID, int gameSetID,
                        std::string version, UpdateInformation* out);
 

@@ -3,12 +3,17 @@
 #include "ads/AdRecord.h"
 #include "ads/AdSync.h"
 #include "tests/ads/ad_test_support.h"
+#include "tests/net/capped_memory.h"
+#include "tests/net/short_limits.h"
 #include "tests/support/ScriptedServer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,9 +23,23 @@ namespace {
 
 using orvak::fenwix::removeDirectoryTree;
 using Tree = std::vector<std::string>;
+using namespace std::chrono_literals;
 
 std::string address(const ScriptedServer& server, const std::string& path) {
     return "http://127.0.0.1:" + std::to_string(server.port()) + path;
+}
+
+// Bytes that differ from piece to piece, so a piece stored twice or out of order shows.
+std::string patterned(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>(i * 7 % 251);
+    }
+    return bytes;
+}
+
+std::string answerWith(const std::string& body, std::size_t announced) {
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(announced) + "\r\n\r\n" + body;
 }
 
 std::string replaced(std::string text, const std::string& token, const std::string& by) {
@@ -49,10 +68,11 @@ TEST_F(AdDownloadTest, PresentAdIsNeitherFetchedNorTouched) {
 struct Response {
     const char* label;
     std::string answer;
-    // The file before and after; null: there is none (and, before, no folder for it either).
+    // The file before; null: there is none, nor a folder for it.
     const char* before;
     bool result;
-    const char* after;
+    // The file after; none: there is none, nor a folder for it unless there was one before.
+    std::optional<std::string> after;
 };
 
 void PrintTo(const Response& c, std::ostream* out) {
@@ -76,13 +96,17 @@ TEST_P(DownloadToFileResponse, StoresOnlyAWholeAnnouncedBody) {
     ASSERT_EQ(1u, server.seen().size());
     EXPECT_EQ("GET /ads/7.zip HTTP/1.1\r\nconnection: close\r\nhost: 127.0.0.1\r\n\r\n",
               server.requests()[0]);
-    if (c.after != nullptr) {
-        EXPECT_EQ(c.after, readFile(file));
+    if (c.after) {
+        EXPECT_EQ(*c.after, readFile(file));
     } else {
-        EXPECT_FALSE(exists(file));
-        EXPECT_FALSE(exists(folder)) << "the folder is made only for a body to store";
+        EXPECT_FALSE(exists(file)) << "nothing of a failed download stays";
+        if (c.before == nullptr) {
+            EXPECT_FALSE(exists(folder)) << "the folder is made only for a body to store";
+        }
     }
 }
+
+const std::string kManyPieces = patterned((std::size_t{1} << 20) + 5);
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, DownloadToFileResponse,
@@ -93,21 +117,32 @@ INSTANTIATE_TEST_SUITE_P(
         Response{"ExistingFileIsReplaced", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nnew",
                  "older and longer", true, "new"},
         Response{"NoContentLength", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nbody to the end",
-                 nullptr, false, nullptr},
+                 nullptr, false, std::nullopt},
         Response{"ContentLengthZero", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", nullptr,
-                 false, nullptr},
+                 false, std::nullopt},
         Response{"ContentLengthNegative", "HTTP/1.1 200 OK\r\nContent-Length: -4\r\n\r\nbody",
-                 nullptr, false, nullptr},
-        Response{"CutOffBodyLeavesTheFileAlone",
-                 "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabcd", "old", false, "old"},
+                 nullptr, false, std::nullopt},
+        // The body goes into the file as it comes: the file it replaced cannot come back.
+        Response{"CutOffBodyRemovesTheFileItReplaced",
+                 "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabcd", "old", false, std::nullopt},
         Response{"CutOffBodyMakesNoFile", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabcd",
-                 nullptr, false, nullptr},
-        Response{"ClosedBeforeTheStatusLine", "", nullptr, false, nullptr},
+                 nullptr, false, std::nullopt},
+        Response{"ClosedBeforeTheStatusLine", "", nullptr, false, std::nullopt},
         Response{"ClosedInsideTheHead", "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n", nullptr, false,
-                 nullptr},
+                 std::nullopt},
         Response{"LengthOfTwoGiBThatNeverComes",
                  "HTTP/1.1 200 OK\r\nContent-Length: 2147483647\r\n\r\nabc", nullptr, false,
-                 nullptr}),
+                 std::nullopt},
+        Response{"BodyOfManyPiecesStoredWhole", answerWith(kManyPieces, kManyPieces.size()),
+                 nullptr, true, kManyPieces},
+        Response{"CutOffAfterSomePiecesLeavesNothing",
+                 answerWith(kManyPieces.substr(0, 600000), kManyPieces.size()), nullptr, false,
+                 std::nullopt},
+        // Read in 32 bits, the length would be 10, and the first 10 bytes a whole body.
+        Response{"LengthBeyond32BitsNotWrapped", answerWith("0123456789", 4294967306u), nullptr,
+                 false, std::nullopt},
+        Response{"LengthAboveTheArchiveLimit", answerWith("abc", (std::size_t{256} << 20) + 1),
+                 nullptr, false, std::nullopt}),
     [](const ::testing::TestParamInfo<Response>& info) { return info.param.label; });
 
 // ---- downloadToFile: where the file goes ----
@@ -170,6 +205,109 @@ INSTANTIATE_TEST_SUITE_P(Urls, DownloadToFileScheme,
                          ::testing::Values("https://127.0.0.1:<port>/7.zip",
                                            "ftp://127.0.0.1:<port>/7.zip",
                                            "127.0.0.1:<port>/7.zip"));
+
+// ---- downloadToFile: bounded in time and memory ----
+
+struct Late {
+    const char* label;
+    std::string answer;
+    bool holdOpen;
+    std::chrono::milliseconds gap;
+    // The caller's deadline from the start; zero: the two-argument form and its default.
+    std::chrono::milliseconds deadline;
+};
+
+void PrintTo(const Late& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class DownloadToFileOutOfTime : public AdFolderTest, public ::testing::WithParamInterface<Late> {};
+
+// With the limits shortened to 300 ms of silence and 1.5 s for an exchange.
+TEST_P(DownloadToFileOutOfTime, FailsAndLeavesNothing) {
+    const Late& c = GetParam();
+    net_test::ShortLimits limits;
+    Reply reply = Reply::bytes(c.answer).slowly(c.gap);
+    ScriptedServer server({c.holdOpen ? reply.holdingOpen() : reply});
+    const auto ad = newAd(7, "");
+    const std::string url = address(server, "/ads/7.zip");
+    const std::string path = sandbox_ + "\\ad\\tmparchive.zip";
+
+    EXPECT_FALSE(c.deadline == 0ms ? ad->downloadToFile(url, path)
+                                   : ad->downloadToFile(
+                                         url, path, std::chrono::steady_clock::now() + c.deadline));
+    EXPECT_EQ(Tree{"ads/"}, treeOf(sandbox_));
+}
+
+// 60 bytes 20 ms apart: a whole answer in 1.2 s, within the exchange's 1.5 s but not within the
+// caller's 400 ms.
+const std::string kDripped = answerWith(std::string(20, 'z'), 20);
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DownloadToFileOutOfTime,
+    ::testing::Values(Late{"NeverAnswers", "", true, 0ms, 0ms},
+                      Late{"BodyStalls", answerWith("abc", 10), true, 0ms, 0ms},
+                      Late{"DripsPastTheExchangeLimit", answerWith(std::string(100, 'z'), 100),
+                           false, 20ms, 0ms},
+                      Late{"DripsPastTheCallersDeadline", kDripped, false, 20ms, 400ms}),
+    [](const ::testing::TestParamInfo<Late>& info) { return info.param.label; });
+
+TEST_F(AdDownloadTest, DrippedAnswerWithinTheLimitsIsStored) {
+    net_test::ShortLimits limits;
+    ScriptedServer server({Reply::bytes(kDripped).slowly(20ms)});
+    EXPECT_TRUE(newAd(7, "")->downloadToFile(address(server, "/ads/7.zip"),
+                                             sandbox_ + "\\ad\\tmparchive.zip"));
+    EXPECT_EQ(std::string(20, 'z'), readFile(sandbox_ + "/ad/tmparchive.zip"));
+}
+
+struct Capped {
+    const char* label;
+    // Made only when the row runs: the large answer would cost every test of the program.
+    std::string (*answer)();
+    bool result;
+    std::size_t stored;
+};
+
+void PrintTo(const Capped& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class DownloadToFileDeathTest : public AdFolderTest,
+                                public ::testing::WithParamInterface<Capped> {};
+
+// More than the cap leaves, so a buffer of the announced length cannot be had.
+const std::size_t kBeyondTheCap = net_test::kCapHeadroomBytes + (std::size_t{4} << 20);
+
+// The announced length is no memory to reserve: a body larger than the memory the process may
+// still take goes to the file whole, and an announcement of 2 GiB fails at once.
+TEST_P(DownloadToFileDeathTest, KeepsMemoryBounded) {
+    if (net_test::kCapMeaningless) {
+        GTEST_SKIP() << "the sanitizer's allocator cannot report failure to its caller";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const Capped& c = GetParam();
+    ScriptedServer server({Reply::bytes(c.answer())});
+    const auto ad = newAd(7, "");
+    const std::string url = address(server, "/ads/7.zip");
+    const std::string file = sandbox_ + "/ad/tmparchive.zip";
+    EXPECT_EXIT(net_test::exitWithCappedMemory([&] {
+                    const bool result = ad->downloadToFile(url, sandbox_ + "\\ad\\tmparchive.zip");
+                    std::error_code missing;
+                    const auto size = std::filesystem::file_size(file, missing);
+                    return result == c.result && (missing ? 0 : size) == c.stored;
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DownloadToFileDeathTest,
+    ::testing::Values(Capped{"AnnouncedTwoGiBWithoutABody",
+                             [] { return answerWith("abc", (std::size_t{2} << 30) - 1); }, false,
+                             0},
+                      Capped{"BodyBeyondTheCapStoredWhole",
+                             [] { return answerWith(patterned(kBeyondTheCap), kBeyondTheCap); },
+                             true, kBeyondTheCap}),
+    [](const ::testing::TestParamInfo<Capped>& info) { return info.param.label; });
 
 TEST_F(AdDownloadTest, UnreachableServerIsReportedOnStandardError) {
     const std::string url = "http://127.0.0.1:" + std::to_string(refusedPort()) + "/7.zip";

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -93,11 +94,40 @@ TEST(GetRequest, IsTheExactHead) {
               "GET /u.jsp?v=1&g=2 HTTP/1.1\r\nconnection: close\r\nhost: example.org\r\n\r\n");
 }
 
+struct NumberCase {
+    const char* name;
+    const char* text;
+    std::int64_t value;
+};
+
+void PrintTo(const NumberCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ParseNumber : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(ParseNumber, ReadsDecimalWithoutWrapping) {
+    EXPECT_EQ(net::parseNumber(GetParam().text), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ParseNumber,
+    testing::Values(NumberCase{"plain", "42", 42}, NumberCase{"leading_white_space", " \t 7", 7},
+                    NumberCase{"signs", "-12", -12}, NumberCase{"plus", "+5", 5},
+                    NumberCase{"stops_at_other_characters", "12abc", 12},
+                    NumberCase{"no_digits", "abc", 0}, NumberCase{"empty", "", 0},
+                    NumberCase{"beyond_32_bits", "4294967301", INT64_C(4294967301)},
+                    NumberCase{"largest", "9223372036854775807", INT64_MAX},
+                    NumberCase{"beyond_64_bits_stays_largest", "99999999999999999999999",
+                               INT64_MAX},
+                    NumberCase{"beyond_64_bits_negative", "-99999999999999999999999", -INT64_MAX}),
+    [](const testing::TestParamInfo<NumberCase>& info) { return info.param.name; });
+
 struct HeadCase {
     const char* name;
     std::string answer;
-    const char* status;
-    int contentLength;
+    std::string status;
+    std::int64_t contentLength;
     bool endsEarly;
 };
 
@@ -147,7 +177,21 @@ INSTANTIATE_TEST_SUITE_P(
         HeadCase{"empty_status_line_ends_the_head", "\r\nContent-Length: 5\r\n\r\n", "", 0, false},
         HeadCase{"cut_off_in_the_headers", "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n",
                  "HTTP/1.1 200 OK", 9, true},
-        HeadCase{"nothing", "", "", 0, true}),
+        HeadCase{"nothing", "", "", 0, true},
+        HeadCase{"length_beyond_32_bits_not_wrapped",
+                 "HTTP/1.1 200 OK\r\nContent-Length: 4294967306\r\n\r\n", "HTTP/1.1 200 OK",
+                 INT64_C(4294967306), false},
+        // Lines of 17, 19, 65498 and 2 bytes: the limit exactly.
+        HeadCase{
+            "head_of_64_KiB",
+            "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nX: " + std::string(65493, 'x') + "\r\n\r\nabc",
+            "HTTP/1.1 200 OK", 3, false},
+        // The empty line lies just beyond the limit.
+        HeadCase{
+            "head_beyond_64_KiB_ends_early",
+            "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nX: " + std::string(65495, 'x') + "\r\n\r\nabc",
+            "HTTP/1.1 200 OK", 3, true},
+        HeadCase{"endless_status_line", std::string(100000, 'H'), "", 0, true}),
     [](const testing::TestParamInfo<HeadCase>& info) { return info.param.name; });
 
 }  // namespace

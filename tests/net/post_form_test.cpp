@@ -1,13 +1,12 @@
 #include "net/Http.h"
+#include "tests/net/capped_memory.h"
+#include "tests/net/full_listener.h"
+#include "tests/net/short_limits.h"
 #include "tests/support/ScriptedServer.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <fstream>
 #include <ostream>
 #include <string>
 
@@ -172,41 +171,110 @@ TEST(PostFormConnect, FailsQuietlyWhenNoConnectionCanBeMade) {
     EXPECT_FALSE(net::postForm("x", "http://no-such-host.invalid/r"));
 }
 
-// The sanitizer's allocator ends the process itself when memory runs out, whatever the caller
-// asked for, so the case below means nothing there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAllocatorEndsProcessWhenOutOfMemory = true;
-#else
-constexpr bool kAllocatorEndsProcessWhenOutOfMemory = false;
-#endif
+struct CappedCase {
+    const char* name;
+    // Made only when the row runs: the large answer would cost every test of the program.
+    Reply (*reply)();
+    bool ok;
+    // Whether the server must have seen its whole answer read (it then waits for the close).
+    bool readWhole;
+};
 
-// Posts with the address space capped a little above what the process already uses, and ends
-// the process with 0 when postForm reported success.
-[[noreturn]] void postWithCappedMemory(const std::string& url) {
-    std::ifstream status("/proc/self/status");
-    std::string field;
-    rlim_t inUseKilobytes = 0;
-    while (status >> field) {
-        if (field == "VmSize:") {
-            status >> inUseKilobytes;
-        }
-    }
-    const rlim_t limit = inUseKilobytes * 1024 + (rlim_t{256} << 20);
-    const rlimit cap{limit, limit};
-    setrlimit(RLIMIT_AS, &cap);
-    _exit(net::postForm("x", url) ? 0 : 1);
+void PrintTo(const CappedCase& row, std::ostream* out) {
+    *out << row.name;
 }
 
-// With the cap, the buffer for a 2 GB announced body cannot be had: the exchange must give up
-// on the body, not end the game, and the status line still decides.
-TEST(PostFormDeathTest, BodyBufferThatCannotBeHadFailsOnlyTheBody) {
-    if (kAllocatorEndsProcessWhenOutOfMemory) {
+class PostFormDeathTest : public testing::TestWithParam<CappedCase> {};
+
+// The announced length is no memory to reserve: a body larger than the memory the process may
+// still take is read and dropped whole, and one that never comes fails only the body.
+TEST_P(PostFormDeathTest, ReadsTheBodyInBoundedMemory) {
+    if (net_test::kCapMeaningless) {
         GTEST_SKIP() << "the sanitizer's allocator cannot report failure to its caller";
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ScriptedServer server(
-        {Reply::bytes("HTTP/1.1 200 OK\r\nContent-Length: 2000000000\r\n\r\nabc")});
-    EXPECT_EXIT(postWithCappedMemory(urlOf(server, "/r")), testing::ExitedWithCode(0), "");
+    const CappedCase& row = GetParam();
+    ScriptedServer server({row.reply()});
+    EXPECT_EXIT(net_test::exitWithCappedMemory([&] {
+                    return net::postForm("x", urlOf(server, "/r")) == row.ok &&
+                           (!row.readWhole ||
+                            (server.waitForServed(1) && !server.seen().at(0).answerLeftUnread));
+                }),
+                testing::ExitedWithCode(0), "");
+}
+
+// More than the cap leaves, so a buffer of the announced length cannot be had.
+const std::size_t kBeyondTheCap = net_test::kCapHeadroomBytes + (std::size_t{4} << 20);
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PostFormDeathTest,
+    testing::Values(CappedCase{"announced_2_GB_with_3_bytes",
+                               [] {
+                                   return Reply::bytes(
+                                       "HTTP/1.1 200 OK\r\nContent-Length: 2000000000\r\n\r\nabc");
+                               },
+                               true, false},
+                    CappedCase{"body_beyond_the_cap_read_whole",
+                               [] {
+                                   return Reply::bytes("HTTP/1.1 200 OK\r\nContent-Length: " +
+                                                       std::to_string(kBeyondTheCap) + "\r\n\r\n" +
+                                                       std::string(kBeyondTheCap, 'b'))
+                                       .awaitingClose();
+                               },
+                               true, true}),
+    [](const testing::TestParamInfo<CappedCase>& info) { return info.param.name; });
+
+struct LateCase {
+    const char* name;
+    Reply reply;
+    bool ok;
+};
+
+void PrintTo(const LateCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class PostFormOutOfTime : public testing::TestWithParam<LateCase> {};
+
+// Each ends within the shortened limits; the status line, if it came, decides as for a peer that
+// closed.
+TEST_P(PostFormOutOfTime, EndsAsIfThePeerHadClosed) {
+    net_test::ShortLimits limits;
+    ScriptedServer server({GetParam().reply});
+    EXPECT_EQ(net::postForm("x", urlOf(server, "/r")), GetParam().ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PostFormOutOfTime,
+    testing::Values(
+        LateCase{"never_answers", Reply::never(), false},
+        LateCase{"status_line_drips_past_the_deadline",
+                 Reply::bytes("HTTP/1.1 200 OK\r\n\r\n").slowly(100ms), false},
+        LateCase{"head_stalls_after_the_status",
+                 Reply::bytes("HTTP/1.1 200 OK\r\nServer: s").holdingOpen(), true},
+        LateCase{"body_stalls",
+                 Reply::bytes("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc").holdingOpen(),
+                 true},
+        LateCase{
+            "body_never_comes",
+            Reply::bytes("HTTP/1.1 200 OK\r\nContent-Length: 2000000000\r\n\r\n").holdingOpen(),
+            true}),
+    [](const testing::TestParamInfo<LateCase>& info) { return info.param.name; });
+
+// The server reads nothing, so the request cannot be sent whole.
+TEST(PostFormOutOfTime, WhenTheRequestCannotBeSent) {
+    net_test::ShortLimits limits;
+    ScriptedServer server({Reply::bytes("").withoutReading().holdingOpen()});
+    EXPECT_FALSE(net::postForm(std::string(32 << 20, 'd'), urlOf(server, "/r")));
+}
+
+TEST(PostFormOutOfTime, WhenTheConnectionIsNeverAnswered) {
+    net_test::FullListener listener;
+    if (!listener.full()) {
+        GTEST_SKIP() << "this system answers every connection attempt";
+    }
+    net_test::ShortLimits limits;
+    EXPECT_FALSE(net::postForm("x", "http://127.0.0.1:" + std::to_string(listener.port()) + "/r"));
 }
 
 }  // namespace

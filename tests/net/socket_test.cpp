@@ -1,5 +1,6 @@
 #include "core/Socket.h"
 #include "tests/net/client.h"
+#include "tests/net/full_listener.h"
 #include "tests/support/ScriptedServer.h"
 
 #include <gtest/gtest.h>
@@ -95,8 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LineCase{"crlf_lf_and_unterminated_last_line", "ab\r\ncd\nef", {"ab", "cd", "ef"}},
         LineCase{"crlf_alone", "\r\n", {""}}, LineCase{"empty_lf_lines", "\n\n", {"", ""}},
-        LineCase{"lone_cr_swallows_the_next_byte", "x\ryz\n", {"x", "z"}},
-        LineCase{"cr_swallows_a_cr_without_looking", "a\r\r\nb", {"a", "", "b"}},
+        LineCase{"lone_cr_ends_the_line_and_keeps_the_next_byte", "x\ryz\n", {"x", "yz"}},
+        LineCase{"cr_then_crlf", "a\r\r\nb", {"a", "", "b"}},
+        LineCase{"two_lone_crs", "a\r\rb", {"a", "", "b"}},
+        LineCase{"lf_then_cr_are_two_ends", "a\n\rb", {"a", "", "b"}},
         LineCase{"cr_at_the_end", "ab\r", {"ab"}},
         LineCase{"bytes_above_127_kept", "\xE9\x80\xFF\n", {"\xE9\x80\xFF"}},
         LineCase{"nul_byte_kept", "a\0b\n"s, {"a\0b"s}},
@@ -110,6 +113,160 @@ TEST(SocketReadLineSlow, WaitsForBytesThatArriveOneByOne) {
     EXPECT_EQ(text(client.in().readLine()), "ab");
     EXPECT_EQ(text(client.in().readLine()), "cd");
     EXPECT_THROW(client.in().readLine(), core::EOFException);
+}
+
+// Each byte arrives on its own, so what follows a CR is not there yet when the CR is taken.
+TEST(SocketReadLineSlow, LooksAtTheByteAfterALoneCrOnceItArrives) {
+    ScriptedServer server({Reply::bytes("x\ryz\r\nw").withoutReading().slowly(5ms)});
+    Client client(server);
+    EXPECT_EQ(text(client.in().readLine()), "x");
+    EXPECT_EQ(text(client.in().readLine()), "yz");
+    EXPECT_EQ(text(client.in().readLine()), "w");
+    EXPECT_THROW(client.in().readLine(), core::EOFException);
+}
+
+struct LimitedLines {
+    const char* name;
+    std::string bytes;
+    std::uint64_t limit;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const LimitedLines& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class SocketReadLimit : public testing::TestWithParam<LimitedLines> {};
+
+// After the lines the limit allows, the stream ends as if the peer had closed.
+TEST_P(SocketReadLimit, EndsTheLinesAtTheLimit) {
+    const LimitedLines& row = GetParam();
+    ScriptedServer server({Reply::bytes(row.bytes).withoutReading().holdingOpen()});
+    Client client(server);
+    client.in().setReadLimit(row.limit);
+    for (const std::string& line : row.lines) {
+        EXPECT_EQ(text(client.in().readLine()), line);
+    }
+    EXPECT_THROW(client.in().readLine(), core::EOFException);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SocketReadLimit,
+    testing::Values(LimitedLines{"line_end_on_the_last_allowed_byte", "abc\ndef\n", 4, {"abc"}},
+                    LimitedLines{"line_cut_by_the_limit_is_no_line", "abc\ndefgh\n", 6, {"abc"}},
+                    LimitedLines{"lf_of_a_crlf_beyond_the_limit", "ab\r\ncd\n", 3, {"ab"}},
+                    LimitedLines{"nothing_allowed", "abc\n", 0, {}},
+                    LimitedLines{
+                        "long_line_past_the_limit", std::string(10000, 'q') + "\n", 9000, {}}),
+    [](const testing::TestParamInfo<LimitedLines>& info) { return info.param.name; });
+
+TEST(SocketReadLimit, EndsFixedSizeReadsAndReadToo) {
+    ScriptedServer server({Reply::bytes("abcdefgh").withoutReading().holdingOpen()});
+    Client client(server);
+    client.in().setReadLimit(5);
+    char buffer[8];
+    client.in().readFully(buffer, 4);
+    EXPECT_EQ(std::string(buffer, 4), "abcd");
+    EXPECT_THROW(client.in().readInt(), core::EOFException);
+    EXPECT_EQ(client.in().read(buffer, 0, 8), -1);
+    client.in().setReadLimit(core::SocketInputStream::kNoReadLimit);
+    EXPECT_EQ(client.in().readByte(), 'f');
+}
+
+struct Stall {
+    const char* name;
+    Reply reply;
+    std::chrono::milliseconds idle;
+    // From the start of the read (negative: already passed); zero: none.
+    std::chrono::milliseconds deadline;
+    void (*read)(core::SocketInputStream&);
+};
+
+void PrintTo(const Stall& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class SocketWaitLimits : public testing::TestWithParam<Stall> {};
+
+TEST_P(SocketWaitLimits, EndAReadThatRunsOutOfTime) {
+    const Stall& row = GetParam();
+    ScriptedServer server({row.reply});
+    Client client(server);
+    core::WaitLimits limits;
+    limits.idle = row.idle;
+    if (row.deadline != 0ms) {
+        limits.deadline = std::chrono::steady_clock::now() + row.deadline;
+    }
+    client.socket().setWaitLimits(limits);
+    EXPECT_THROW(row.read(client.in()), core::InterruptedIOException);
+}
+
+const std::string kLongLine = std::string(200, 'a') + "\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SocketWaitLimits,
+    testing::Values(
+        Stall{"silent_peer", Reply::never(), 200ms, 0ms,
+              [](core::SocketInputStream& in) { in.readLine(); }},
+        Stall{"line_stalls_after_its_start", Reply::bytes("ab").withoutReading().holdingOpen(),
+              200ms, 0ms, [](core::SocketInputStream& in) { in.readLine(); }},
+        Stall{"drip_past_the_deadline", Reply::bytes(kLongLine).withoutReading().slowly(10ms),
+              200ms, 300ms, [](core::SocketInputStream& in) { in.readLine(); }},
+        Stall{"fixed_read_stalls", Reply::bytes("abc").withoutReading().holdingOpen(), 200ms, 0ms,
+              [](core::SocketInputStream& in) {
+                  char buffer[10];
+                  in.readFully(buffer, 10);
+              }},
+        Stall{"deadline_already_passed_while_bytes_wait",
+              Reply::bytes("ready\n").withoutReading().holdingOpen(), 200ms, -1ms,
+              [](core::SocketInputStream& in) {
+                  std::this_thread::sleep_for(50ms);
+                  in.readLine();
+              }}),
+    [](const testing::TestParamInfo<Stall>& info) { return info.param.name; });
+
+TEST(SocketWaitLimits, LetThroughBytesThatKeepComing) {
+    ScriptedServer server({Reply::bytes("ab\r\ncd").withoutReading().slowly(5ms)});
+    Client client(server);
+    client.socket().setWaitLimits({200ms, std::chrono::steady_clock::now() + 5s});
+    EXPECT_EQ(text(client.in().readLine()), "ab");
+    EXPECT_EQ(text(client.in().readLine()), "cd");
+    EXPECT_THROW(client.in().readLine(), core::EOFException);
+}
+
+// The peer reads nothing, so the write fills every buffer on the way and then waits for room.
+TEST(SocketWaitLimits, EndAWriteThatCannotGoOnAndTheReadsAfterIt) {
+    ScriptedServer server({Reply::bytes("").withoutReading().holdingOpen()});
+    Client client(server);
+    client.socket().setWaitLimits({200ms, core::SteadyTime::max()});
+    const std::string data(32 << 20, 'd');
+    client.out().write(data.data(), static_cast<int>(data.size()));
+    EXPECT_THROW(client.in().readLine(), core::EOFException);
+}
+
+TEST(SocketConnectTimeout, GivesUpOnAnUnansweredAttempt) {
+    net_test::FullListener listener;
+    if (!listener.full()) {
+        GTEST_SKIP() << "this system answers every connection attempt";
+    }
+    try {
+        core::Socket socket("127.0.0.1", listener.port(), std::chrono::steady_clock::now() + 300ms);
+        ADD_FAILURE() << "connected to a listener that answers nothing";
+    } catch (const core::IOException& e) {
+        ASSERT_NE(e.message(), nullptr);
+        EXPECT_EQ(text(*e.message()), "Unable to connect");
+    }
+}
+
+// Reads without limits must still wait for each byte after a connect that had a time-out.
+TEST(SocketConnectTimeout, LeavesAConnectionThatWaitsForItsBytes) {
+    ScriptedServer server({Reply::bytes("ab\ncd\n").withoutReading().slowly(5ms)});
+    core::Socket socket("127.0.0.1", server.port(), std::chrono::steady_clock::now() + 5s);
+    core::SocketInputStream* in = socket.getInputStream();
+    EXPECT_EQ(text(in->readLine()), "ab");
+    EXPECT_EQ(text(in->readLine()), "cd");
+    socket.close();
+    core::releaseAndDelete(in);
 }
 
 TEST(SocketReadNumbers, AreBigEndianAndSigned) {

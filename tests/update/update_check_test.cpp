@@ -5,6 +5,7 @@
 #include "entry/Catalogues.h"
 #include "entry/SharedState.h"
 #include "fenwix.h"
+#include "tests/net/short_limits.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/ServicesTest.h"
 #include "tests/support/SharedStateReset.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -112,6 +114,18 @@ TEST_P(UpdateAnswers, GiveResultAndAds) {
 }
 
 const std::string kAd5 = "5\r\ng1 g2\r\n" + kAd5Url + "\r\n";
+
+std::string repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) {
+        all += text;
+    }
+    return all;
+}
+
+// Groups of 310 bytes each, 1.2 MiB in all.
+const int kManyGroups = 4000;
+const std::string kDroppedGroup = "0\r\n" + std::string(300, 'g') + "\r\nu\r\n";
 
 // Ad 4 stays unless the answer is read whole and announces other ads.
 INSTANTIATE_TEST_SUITE_P(
@@ -260,8 +274,107 @@ INSTANTIATE_TEST_SUITE_P(
                    " ",
                    {"4"}},
         AnswerCase{
-            "chunked_body", kMarker + "false\r\n1.0\r\n1\r\n" + kAd5, true, 3, "", " ", {"4"}}),
+            "chunked_body", kMarker + "false\r\n1.0\r\n1\r\n" + kAd5, true, 3, "", " ", {"4"}},
+        // Read in 32 bits, both ids would be 5. Nothing is left to synchronise.
+        AnswerCase{"ids_beyond_32_bits_dropped",
+                   kHead + kMarker +
+                       "false\r\n1.0\r\n3\r\n4294967301\r\ng9\r\nhttp://archive.invalid/w.zip\r\n" +
+                       "-4294967291\r\ng9\r\nhttp://archive.invalid/"
+                       "n.zip\r\n2147483648\r\ng9\r\nhttp://archive.invalid/m.zip\r\n",
+                   false,
+                   0,
+                   "1.0",
+                   " ",
+                   {"4"}},
+        AnswerCase{"largest_id_kept",
+                   kHead + kMarker +
+                       "false\r\n1.0\r\n1\r\n2147483647\r\ng9\r\nhttp://archive.invalid/w.zip\r\n",
+                   false,
+                   0,
+                   "1.0",
+                   " ",
+                   {}},
+        AnswerCase{"duplicate_id_first_group_counts",
+                   kHead + kMarker + "false\r\n1.0\r\n2\r\n" + kAd5 +
+                       "5\r\ng9\r\nhttp://archive.invalid/other.zip\r\n",
+                   false,
+                   0,
+                   "1.0",
+                   " ",
+                   {"5"}},
+        // Read in 32 bits, the count would be 1: the answer would look whole.
+        AnswerCase{"ad_count_beyond_32_bits_not_wrapped",
+                   kHead + kMarker + "false\r\n1.0\r\n4294967297\r\n" + kAd5,
+                   false,
+                   3,
+                   "1.0",
+                   " ",
+                   {"4"}},
+        AnswerCase{"description_count_beyond_32_bits_not_wrapped",
+                   kHead + kMarker + "true\r\n2.0\r\n4294967298\r\nA\r\nB\r\n0\r\n",
+                   false,
+                   3,
+                   "2.0",
+                   "A\nB\n0",
+                   {"4"}},
+        AnswerCase{
+            "description_line_beyond_1_MiB",
+            kHead + kMarker + "true\r\n2.0\r\n1\r\n" + std::string(1 << 20, 'd') + "\r\n0\r\n",
+            false,
+            3,
+            "2.0",
+            "",
+            {"4"}},
+        AnswerCase{"ad_groups_beyond_1_MiB",
+                   kHead + kMarker + "false\r\n1.0\r\n" + std::to_string(kManyGroups) + "\r\n" +
+                       repeated(kDroppedGroup, kManyGroups),
+                   false,
+                   3,
+                   "1.0",
+                   " ",
+                   {"4"}}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
+
+struct LateCase {
+    const char* name;
+    Reply reply;
+    const char* version;
+};
+
+void PrintTo(const LateCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class UpdateOutOfTime : public UpdateCheckTest, public testing::WithParamInterface<LateCase> {};
+
+// With the limits shortened to 300 ms of silence and 1.5 s for an exchange, each check fails
+// as one whose server closed at that point does.
+TEST_P(UpdateOutOfTime, FailsWithResultThreeAndLeavesTheAds) {
+    using namespace std::chrono_literals;
+    net_test::ShortLimits limits;
+    ScriptedServer server({GetParam().reply});
+    UpdateInformation info(50);
+    requestUpdateInfo("127.0.0.1", server.port(), "/update", 50, 12, "1.0", &info);
+
+    EXPECT_EQ(3, info.getUpdateResult());
+    EXPECT_EQ(GetParam().version, info.getLatestVersion());
+    EXPECT_EQ(" ", info.getUpdateText());
+    EXPECT_EQ(std::vector<std::string>{"4"}, subkeys(kAds));
+    EXPECT_EQ(std::vector<std::string>{"4"}, sortedKeys(fx::adRecords()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UpdateOutOfTime,
+    testing::Values(
+        LateCase{"never_answers", Reply::never(), ""},
+        LateCase{"drips_past_the_exchange_limit",
+                 Reply::bytes(kHead + kMarker + "false\r\n1.0\r\n0\r\n")
+                     .slowly(std::chrono::milliseconds(20)),
+                 ""},
+        LateCase{"stalls_in_the_ad_groups",
+                 Reply::bytes(kHead + kMarker + "false\r\n1.0\r\n2\r\n" + kAd5).holdingOpen(),
+                 "1.0"}),
+    [](const testing::TestParamInfo<LateCase>& info) { return info.param.name; });
 
 struct TargetCase {
     const char* name;

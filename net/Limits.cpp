@@ -1,0 +1,20 @@
+#include "net/Limits.h"
+
+namespace net {
+namespace {
+
+// Constant-initialised: the defaults hold from the library's start, whatever the order of
+// static initialisation.
+Limits current;
+
+}  // namespace
+
+const Limits& limits() {
+    return current;
+}
+
+void setLimits(const Limits& changed) {
+    current = changed;
+}
+
+}  // namespace net

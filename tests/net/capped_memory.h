@@ -1,0 +1,46 @@
+// Running a step of a test in a process whose address space is capped a little above what it
+// already uses, so that a step that takes memory on a peer's word fails instead of getting it.
+// Use it as the statement of EXPECT_EXIT(..., testing::ExitedWithCode(0), "").
+#ifndef FENWIX_TESTS_NET_CAPPED_MEMORY_H
+#define FENWIX_TESTS_NET_CAPPED_MEMORY_H
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <fstream>
+#include <string>
+
+namespace net_test {
+
+// The sanitizer's allocator reserves far more address space than any cap leaves and ends the
+// process itself when memory runs out, so a capped step means nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCapMeaningless = true;
+#else
+constexpr bool kCapMeaningless = false;
+#endif
+
+constexpr std::size_t kCapHeadroomBytes = std::size_t{16} << 20;
+
+// Caps the address space at what is in use plus kCapHeadroomBytes, runs step and ends the
+// process with 0 when it returned true, 1 otherwise.
+template <typename Step>
+[[noreturn]] void exitWithCappedMemory(Step step) {
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    rlim_t inUseKilobytes = 0;
+    while (status >> field) {
+        if (field == "VmSize:") {
+            status >> inUseKilobytes;
+        }
+    }
+    const rlim_t limit = inUseKilobytes * 1024 + kCapHeadroomBytes;
+    const rlimit cap{limit, limit};
+    setrlimit(RLIMIT_AS, &cap);
+    _exit(step() ? 0 : 1);
+}
+
+}  // namespace net_test
+
+#endif
