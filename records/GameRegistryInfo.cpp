@@ -110,7 +110,9 @@ bool GameRegistryInfo::readFromRegistry(HKEY gamesKey) {
     return ok;
 }
 
+// One change of the store: one wait for the disk, and a reader never sees half a record.
 void GameRegistryInfo::writeToRegistry() {
+    platform::RegistryTransaction transaction;
     platform::KeyHandle key;
     const std::string path = "SOFTWARE\\Orvak\\games\\" + std::to_string(gameID);
     if (platform::RegCreateKeyA(platform::HKEY_LOCAL_MACHINE, path.c_str(), key.out()) !=
@@ -123,6 +125,7 @@ void GameRegistryInfo::writeToRegistry() {
     platform::setNumber(key.get(), "lastcheckdate", lastCheckDate);
     platform::setText(key.get(), "version", version);
     platform::setText(key.get(), "installdir", installDir);
+    transaction.commit();
 }
 
 bool GameRegistryInfo::needToCheckForUpdates() {

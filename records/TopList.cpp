@@ -160,18 +160,21 @@ bool TopList::readFromRegistry() {
     return ok;
 }
 
+// The whole list is one change of the store: one wait for the disk instead of one per value, and
+// a reader never sees half a list.
 void TopList::writeToRegistry() {
+    platform::RegistryTransaction transaction;
     const std::string path = listPath(gameId, listId);
     for (int i = 0; i < capacity; ++i) {
         items[i].writeToRegistry(path, i + 1);
     }
     platform::KeyHandle key;
-    if (platform::RegCreateKeyA(platform::HKEY_LOCAL_MACHINE, path.c_str(), key.out()) !=
+    if (platform::RegCreateKeyA(platform::HKEY_LOCAL_MACHINE, path.c_str(), key.out()) ==
         platform::ERROR_SUCCESS) {
-        return;
+        platform::setNumber(key.get(), "asc", ascending ? 1 : 0);
+        platform::setNumber(key.get(), "size", capacity);
     }
-    platform::setNumber(key.get(), "asc", ascending ? 1 : 0);
-    platform::setNumber(key.get(), "size", capacity);
+    transaction.commit();
 }
 
 }  // namespace fenwix
