@@ -55,6 +55,24 @@ bool WriteFile(HANDLE file, const void* data, DWORD n, DWORD* written, void*) {
     return done == n;
 }
 
+bool readFileAt(HANDLE file, void* data, DWORD n, std::uint64_t offset, DWORD* read) {
+    ssize_t got = -1;
+    do {
+        got = ::pread(static_cast<int>(file), data, n, static_cast<off_t>(offset));
+    } while (got < 0 && errno == EINTR);
+    *read = got > 0 ? static_cast<DWORD>(got) : 0;
+    return got >= 0;
+}
+
+bool GetFileSizeEx(HANDLE file, std::uint64_t* size) {
+    struct stat st;
+    if (::fstat(static_cast<int>(file), &st) != 0) {
+        return false;
+    }
+    *size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
 bool CloseHandle(HANDLE file) {
     return ::close(static_cast<int>(file)) == 0;
 }

@@ -38,6 +38,10 @@ HANDLE CreateFileA(const char* path, DWORD access, DWORD share, void* security, 
                    DWORD flags, HANDLE templateFile);
 // Writes all n bytes (retrying short writes); false on an error.
 bool WriteFile(HANDLE file, const void* data, DWORD n, DWORD* written, void* overlapped);
+// Reads up to n bytes at offset without moving any file position (ReadFile with an OVERLAPPED
+// offset); *read = 0 at the end of the file. False on an error.
+bool readFileAt(HANDLE file, void* data, DWORD n, std::uint64_t offset, DWORD* read);
+bool GetFileSizeEx(HANDLE file, std::uint64_t* size);
 bool CloseHandle(HANDLE file);
 bool DeleteFileA(const char* path);
 bool CreateDirectoryA(const char* path, void* security);

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,16 +78,9 @@ HANDLE Folder::createFile(const std::string& name) const {
     return fd >= 0 ? fd : kInvalidHandle;
 }
 
-std::FILE* Folder::openStream(const std::string& name) const {
+HANDLE Folder::openFile(const std::string& name) const {
     const int fd = openRegularFile(fd_, name.c_str());
-    if (fd < 0) {
-        return nullptr;
-    }
-    std::FILE* stream = ::fdopen(fd, "rb");
-    if (stream == nullptr) {
-        ::close(fd);
-    }
-    return stream;
+    return fd >= 0 ? fd : kInvalidHandle;
 }
 
 bool Folder::canRead(const std::string& name) const {

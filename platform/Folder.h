@@ -18,7 +18,6 @@
 
 #include "platform/Files.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -54,9 +53,9 @@ public:
     // CreateFileA with GENERIC_WRITE and CREATE_ALWAYS: kInvalidHandle when name is a link or a
     // folder or cannot be created. The caller closes the handle with CloseHandle.
     HANDLE createFile(const std::string& name) const;
-    // An existing file (not a link) opened for reading as a C stream, which the caller closes
-    // with fclose; null on failure.
-    std::FILE* openStream(const std::string& name) const;
+    // An existing file (not a link, not a folder) opened for reading; kInvalidHandle on
+    // failure. The caller closes the handle with CloseHandle.
+    HANDLE openFile(const std::string& name) const;
     // Whether name is a file (not a folder, not a link) that can be opened for reading.
     bool canRead(const std::string& name) const;
     // DeleteFileA: a file, or a link itself.
