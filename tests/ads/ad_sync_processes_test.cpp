@@ -1,5 +1,6 @@
-// Two games synchronising the same ads at the same moment, each in a process of its own, against
-// a real nginx: whatever either of them registers must be whole on disk.
+// Two games synchronising the same ads at about the same moment, each in a process of its own,
+// against a real nginx: whatever either of them registers must be whole on disk, both when its
+// synchronisation returns and once both have ended.
 #include "ads/AdSync.h"
 #include "tests/ads/ad_test_support.h"
 #include "tests/support/NginxServer.h"
@@ -24,7 +25,7 @@ namespace {
 
 using Tree = std::vector<std::string>;
 
-constexpr int kRounds = 4;
+constexpr int kRounds = 6;
 constexpr int kAdsPerRound = 3;
 constexpr int kFilesPerAd = 2500;
 
@@ -48,8 +49,9 @@ Tree treeOfAd(int id) {
 
 class AdSyncProcesses : public AdFolderTest {
 protected:
-    // Runs the synchronisation of ids in two child processes that start it together.
-    void synchronizeInTwoProcesses(const std::vector<int>& ids) {
+    // Runs the synchronisation of ids in two child processes, the second one starting lateMs
+    // after the first.
+    void synchronizeInTwoProcesses(const std::vector<int>& ids, int lateMs) {
         std::string announced;
         for (int id : ids) {
             announced +=
@@ -57,25 +59,26 @@ protected:
         }
         const std::string go = dir_ + "/go";
         std::filesystem::remove(go);
-        std::vector<std::string> environment = {
-            "FENWIX_TEST_SYNC_STORE=" + dir_, "FENWIX_TEST_SYNC_ADS=" + orvak::fenwix::adDir,
-            "FENWIX_TEST_SYNC_GO=" + go, "FENWIX_TEST_SYNC_ANNOUNCED=" + announced};
-        for (char** variable = environ; *variable != nullptr; ++variable) {
-            environment.emplace_back(*variable);
-        }
-        std::vector<char*> envp;
-        for (std::string& variable : environment) {
-            envp.push_back(variable.data());
-        }
-        envp.push_back(nullptr);
         const char* argv[] = {"/proc/self/exe", "--gtest_filter=AdSyncChild.DISABLED_Synchronize",
                               "--gtest_also_run_disabled_tests", nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         pid_t children[2] = {-1, -1};
-        for (pid_t& child : children) {
-            ASSERT_EQ(0, posix_spawn(&child, argv[0], &actions, nullptr,
+        for (int i = 0; i < 2; ++i) {
+            std::vector<std::string> environment = {
+                "FENWIX_TEST_SYNC_STORE=" + dir_, "FENWIX_TEST_SYNC_ADS=" + orvak::fenwix::adDir,
+                "FENWIX_TEST_SYNC_GO=" + go, "FENWIX_TEST_SYNC_ANNOUNCED=" + announced,
+                "FENWIX_TEST_SYNC_LATE_MS=" + std::to_string(i * lateMs)};
+            for (char** variable = environ; *variable != nullptr; ++variable) {
+                environment.emplace_back(*variable);
+            }
+            std::vector<char*> envp;
+            for (std::string& variable : environment) {
+                envp.push_back(variable.data());
+            }
+            envp.push_back(nullptr);
+            ASSERT_EQ(0, posix_spawn(&children[i], argv[0], &actions, nullptr,
                                      const_cast<char* const*>(argv), envp.data()));
         }
         posix_spawn_file_actions_destroy(&actions);
@@ -91,6 +94,8 @@ protected:
 };
 
 TEST_F(AdSyncProcesses, RegisterOnlyWholeAds) {
+    // The second game starts while the first one unpacks, or at the same moment.
+    const int lateMs[kRounds] = {0, 10, 25, 40, 60, 90};
     for (int round = 0; round < kRounds; ++round) {
         std::vector<int> ids;
         for (int i = 1; i <= kAdsPerRound; ++i) {
@@ -98,7 +103,7 @@ TEST_F(AdSyncProcesses, RegisterOnlyWholeAds) {
             nginx_.put("/" + std::to_string(id) + ".zip", zipBytes(adEntries(id)));
             ids.push_back(id);
         }
-        synchronizeInTwoProcesses(ids);
+        synchronizeInTwoProcesses(ids, lateMs[round]);
 
         const std::vector<std::string> registered = subkeys(kAdsKey);
         EXPECT_EQ(kAdsPerRound, static_cast<int>(registered.size())) << "round " << round;
@@ -120,7 +125,8 @@ TEST_F(AdSyncProcesses, RegisterOnlyWholeAds) {
 }
 
 // One of the two games: loads the catalogue from the shared store, waits for the signal to go
-// and synchronises the announced ads.
+// (and then as long as it is told), synchronises the announced ads and finds every ad of its
+// catalogue whole on disk.
 TEST(AdSyncChild, DISABLED_Synchronize) {
     const char* store = std::getenv("FENWIX_TEST_SYNC_STORE");
     ASSERT_NE(store, nullptr);
@@ -140,7 +146,13 @@ TEST(AdSyncChild, DISABLED_Synchronize) {
     while (!exists(go)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(std::atoi(std::getenv("FENWIX_TEST_SYNC_LATE_MS"))));
     orvak::fenwix::synchronizeAds(announced.get());
+    for (const std::string& key : catalogueKeys()) {
+        EXPECT_EQ(treeOfAd(std::stoi(key)), treeOf(orvak::fenwix::adDir + "/" + key))
+            << "ad " << key;
+    }
 }
 
 }  // namespace
