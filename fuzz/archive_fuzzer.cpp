@@ -1,17 +1,23 @@
 // Any bytes as an ad's archive: unpacking them must not crash, hang, leak or end the process,
-// and must write nothing outside the ad's folder.
+// must stay within the fuzzer's memory limit, and must write nothing outside the ad's folder.
 //
 // The sandbox: a private folder with a chain of kDepth nested folders; the last of them holds
-// the ad's folder and a folder "outside". The ad's folder holds the downloaded archive and a
-// symbolic link "link" to "outside", as a link planted among the ad's files would. After each
-// unpacking "outside" must be empty and every folder of the chain must hold only what it held
-// before, so an entry that climbed out by ".." parts or went through the link is seen.
+// the ads folder and a folder "outside" with a page and a file in it. Each input is unpacked
+// twice:
+// - straight into a folder "planted" of the ads folder that holds symbolic links to "outside"
+//   and to its file, as links planted among an ad's files would be;
+// - as an ad fetched the library's way, whose place in the ads folder is taken by a link to
+//   "outside".
+// Afterwards "outside" must hold what it held, unchanged, and every folder of the chain only
+// what it held before, so an entry that climbed out by ".." parts or went through a link is
+// seen.
 //
 // An entry with more ".." parts than the chain is deep could land outside the sandbox, anywhere
 // on this machine; such inputs are not run (they differ from the ones run only in how far they
 // would climb).
-#include "ads/AdRecord.h"
+#include "ads/AdFetch.h"
 #include "ads/Archive.h"
+#include "platform/Folder.h"
 
 #include <dirent.h>
 #include <minizip/unzip.h>
@@ -25,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,6 +42,19 @@ namespace fs = std::filesystem;
 
 constexpr int kDepth = 16;
 const char kChainName[] = "n";
+
+const char kPage[] = "<html>outside</html>";
+const char kTarget[] = "target";
+
+void writeFile(const std::string& path, const void* data, std::size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class Sandbox {
 public:
@@ -47,9 +67,11 @@ public:
         for (int level = 0; level < kDepth; ++level) {
             chain_.push_back(chain_.back() + "/" + kChainName);
         }
-        adFolder_ = chain_.back() + "/ad";
+        ads_ = chain_.back() + "/ads";
         outside_ = chain_.back() + "/outside";
         fs::create_directories(outside_);
+        writeFile(outside_ + "/index.html", kPage, sizeof kPage - 1);
+        writeFile(outside_ + "/target.txt", kTarget, sizeof kTarget - 1);
     }
     ~Sandbox() {
         std::error_code ignored;
@@ -58,23 +80,31 @@ public:
     Sandbox(const Sandbox&) = delete;
     Sandbox& operator=(const Sandbox&) = delete;
 
-    const std::string& adFolder() const { return adFolder_; }
-    std::string archivePath() const { return adFolder_ + "/tmparchive.zip"; }
+    const std::string& ads() const { return ads_; }
+    std::string planted() const { return ads_ + "/planted"; }
 
-    // An ad's folder with nothing but the link in it.
+    // An ads folder with the links in place, and nothing else.
     void reset() const {
-        fs::remove_all(adFolder_);
-        fs::create_directory(adFolder_);
-        fs::create_directory_symlink(outside_, adFolder_ + "/link");
+        fs::remove_all(ads_);
+        fs::create_directories(planted());
+        fs::create_directory_symlink(outside_, planted() + "/link");
+        fs::create_directory_symlink(outside_, planted() + "/img");
+        fs::create_symlink(outside_ + "/target.txt", planted() + "/page.txt");
+        fs::create_directory_symlink(outside_, ads_ + "/7");
     }
 
-    // Aborts with the name of whatever appeared outside the ad's folder.
+    // Aborts with the name of whatever appeared or changed outside the ads folder.
     void checkNothingOutside() const {
         for (std::size_t level = 0; level + 1 < chain_.size(); ++level) {
             expectOnly(chain_[level], {kChainName});
         }
-        expectOnly(chain_.back(), {"ad", "outside"});
-        expectOnly(outside_, {});
+        expectOnly(chain_.back(), {"ads", "outside"});
+        expectOnly(outside_, {"index.html", "target.txt"});
+        if (readFile(outside_ + "/index.html") != kPage ||
+            readFile(outside_ + "/target.txt") != kTarget) {
+            std::fprintf(stderr, "a file outside the ad's folder was changed\n");
+            std::abort();
+        }
     }
 
 private:
@@ -96,7 +126,7 @@ private:
     }
 
     std::vector<std::string> chain_;
-    std::string adFolder_;
+    std::string ads_;
     std::string outside_;
 };
 
@@ -137,15 +167,18 @@ int deepestClimb(const std::string& archive) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Sandbox sandbox;
     sandbox.reset();
-    {
-        std::ofstream archive(sandbox.archivePath(), std::ios::binary);
-        archive.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    if (deepestClimb(sandbox.archivePath()) >= kDepth) {
+    const std::string archive = sandbox.ads() + "/archive.zip";
+    writeFile(archive, data, size);
+    if (deepestClimb(archive) >= kDepth) {
         return -1;
     }
-    orvak::fenwix::AdRecord ad(7);
-    orvak::fenwix::unpackArchive(sandbox.archivePath(), sandbox.adFolder(), ad);
+    const platform::Folder ads = platform::Folder::open(sandbox.ads());
+    orvak::fenwix::unpackArchive(ads, "archive.zip", ads.openFolder("planted"));
+    sandbox.checkNothingOutside();
+
+    orvak::fenwix::AdFetch fetch(ads, 7);
+    writeFile(sandbox.ads() + "/" + platform::nativePath(fetch.archiveName()), data, size);
+    fetch.unpackAndPlace();
     sandbox.checkNothingOutside();
     return 0;
 }

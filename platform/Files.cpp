@@ -1,6 +1,5 @@
 #include "platform/Files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -9,34 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 namespace platform {
-
-struct FindState {
-    DIR* dir;
-    std::string folder;
-};
-
-namespace {
-
-bool nextEntry(FindState* search, WIN32_FIND_DATAA* found) {
-    while (const dirent* entry = ::readdir(search->dir)) {
-        const std::size_t length = std::strlen(entry->d_name);
-        if (length >= sizeof found->cFileName) {
-            continue;
-        }
-        struct stat st;
-        const std::string path = search->folder + "/" + entry->d_name;
-        const bool folder = ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-        found->dwFileAttributes = folder ? kFileAttributeDirectory : kFileAttributeNormal;
-        std::memcpy(found->cFileName, entry->d_name, length + 1);
-        return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 std::string nativePath(const std::string& path) {
     std::string native = path;
@@ -82,6 +55,24 @@ bool WriteFile(HANDLE file, const void* data, DWORD n, DWORD* written, void*) {
     return done == n;
 }
 
+bool readFileAt(HANDLE file, void* data, DWORD n, std::uint64_t offset, DWORD* read) {
+    ssize_t got = -1;
+    do {
+        got = ::pread(static_cast<int>(file), data, n, static_cast<off_t>(offset));
+    } while (got < 0 && errno == EINTR);
+    *read = got > 0 ? static_cast<DWORD>(got) : 0;
+    return got >= 0;
+}
+
+bool GetFileSizeEx(HANDLE file, std::uint64_t* size) {
+    struct stat st;
+    if (::fstat(static_cast<int>(file), &st) != 0) {
+        return false;
+    }
+    *size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
 bool CloseHandle(HANDLE file) {
     return ::close(static_cast<int>(file)) == 0;
 }
@@ -94,39 +85,9 @@ bool CreateDirectoryA(const char* path, void*) {
     return ::mkdir(nativePath(path).c_str(), 0755) == 0;
 }
 
-bool RemoveDirectoryA(const char* path) {
-    return ::rmdir(nativePath(path).c_str()) == 0;
-}
-
 int OpenFile(const char* path, OFSTRUCT*, DWORD) {
     struct stat st;
     return ::stat(nativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode) ? 0 : kHFileError;
-}
-
-HFIND FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* found) {
-    std::string folder = nativePath(pattern);
-    const auto slash = folder.rfind('/');
-    folder = slash == std::string::npos ? "." : folder.substr(0, slash);
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) {
-        return nullptr;
-    }
-    auto* search = new FindState{dir, folder};
-    if (!nextEntry(search, found)) {
-        FindClose(search);
-        return nullptr;
-    }
-    return search;
-}
-
-bool FindNextFileA(HFIND search, WIN32_FIND_DATAA* found) {
-    return nextEntry(search, found);
-}
-
-bool FindClose(HFIND search) {
-    ::closedir(search->dir);
-    delete search;
-    return true;
 }
 
 bool writeWholeFile(const std::string& path, const char* bytes, DWORD n) {
@@ -138,35 +99,6 @@ bool writeWholeFile(const std::string& path, const char* bytes, DWORD n) {
     const bool written = WriteFile(file, bytes, n, nullptr, nullptr);
     CloseHandle(file);
     return written;
-}
-
-bool canOpenForReading(const std::string& path) {
-    const HANDLE file =
-        CreateFileA(path.c_str(), kGenericRead, 0, nullptr, kOpenExisting, kFileAttributeNormal, 0);
-    if (file == kInvalidHandle) {
-        return false;
-    }
-    CloseHandle(file);
-    return true;
-}
-
-bool crossesLink(const std::string& folder, const std::string& name) {
-    std::string path = nativePath(folder);
-    const std::string relative = nativePath(name);
-    std::size_t start = 0;
-    while (start < relative.size()) {
-        const std::size_t end = std::min(relative.find('/', start), relative.size());
-        path += "/" + relative.substr(start, end - start);
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0) {
-            return false;
-        }
-        if (S_ISLNK(st.st_mode)) {
-            return true;
-        }
-        start = end + 1;
-    }
-    return false;
 }
 
 std::string homeFolder() {

@@ -5,7 +5,8 @@
 // /var/games/orvak/ads/7/index.html.
 //
 // Writing never follows a symbolic link in the last component of the path (such a file cannot
-// be created), so that a link planted in a folder of downloaded files cannot redirect a write.
+// be created). Work below a folder that others may fill with links goes through Folder.h,
+// which follows none at any level.
 #ifndef FENWIX_PLATFORM_FILES_H
 #define FENWIX_PLATFORM_FILES_H
 
@@ -24,7 +25,6 @@ constexpr DWORD kGenericRead = 0x80000000;
 constexpr DWORD kGenericWrite = 0x40000000;
 constexpr DWORD kCreateAlways = 2;
 constexpr DWORD kOpenExisting = 3;
-constexpr DWORD kFileAttributeDirectory = 0x10;
 constexpr DWORD kFileAttributeNormal = 0x80;
 constexpr DWORD kOfExist = 0x4000;
 constexpr int kHFileError = -1;
@@ -38,37 +38,21 @@ HANDLE CreateFileA(const char* path, DWORD access, DWORD share, void* security, 
                    DWORD flags, HANDLE templateFile);
 // Writes all n bytes (retrying short writes); false on an error.
 bool WriteFile(HANDLE file, const void* data, DWORD n, DWORD* written, void* overlapped);
+// Reads up to n bytes at offset without moving any file position (ReadFile with an OVERLAPPED
+// offset); *read = 0 at the end of the file. False on an error.
+bool readFileAt(HANDLE file, void* data, DWORD n, std::uint64_t offset, DWORD* read);
+bool GetFileSizeEx(HANDLE file, std::uint64_t* size);
 bool CloseHandle(HANDLE file);
 bool DeleteFileA(const char* path);
 bool CreateDirectoryA(const char* path, void* security);
-// Only an empty folder.
-bool RemoveDirectoryA(const char* path);
 
 struct OFSTRUCT {};
 // With kOfExist: kHFileError unless path exists as a file (a folder is not a file).
 int OpenFile(const char* path, OFSTRUCT* info, DWORD style);
 
-struct WIN32_FIND_DATAA {
-    DWORD dwFileAttributes;
-    char cFileName[260];
-};
-struct FindState;
-using HFIND = FindState*;
-// pattern is a folder followed by "\*.*" (every entry, "." and ".." included). A symbolic link
-// is reported as a file, whatever it points to. Null when the folder cannot be read.
-HFIND FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* found);
-bool FindNextFileA(HFIND search, WIN32_FIND_DATAA* found);
-bool FindClose(HFIND search);
-
 // Creates (or replaces) the file path and writes the n bytes in one write; false when either
 // fails.
 bool writeWholeFile(const std::string& path, const char* bytes, DWORD n);
-
-// Whether path is a file that can be opened for reading (it is closed again at once).
-bool canOpenForReading(const std::string& path);
-
-// Whether some existing component of folder\name after folder is a symbolic link.
-bool crossesLink(const std::string& folder, const std::string& name);
 
 // The user's home folder ($HOME, or the password database's).
 std::string homeFolder();

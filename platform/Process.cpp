@@ -74,4 +74,8 @@ bool startDetached(const std::string& path, const std::vector<std::string>& argu
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
 }
 
+DWORD GetCurrentProcessId() {
+    return static_cast<DWORD>(::getpid());
+}
+
 }  // namespace platform

@@ -3,6 +3,8 @@
 #ifndef FENWIX_PLATFORM_PROCESS_H
 #define FENWIX_PLATFORM_PROCESS_H
 
+#include "platform/Registry.h"
+
 #include <string>
 #include <vector>
 
@@ -15,6 +17,9 @@ std::string findProgram(const std::string& program);
 // is reparented at once, so it never becomes a zombie of the game and nothing waits for it.
 // False when it could not be started.
 bool startDetached(const std::string& path, const std::vector<std::string>& arguments);
+
+// This process's id.
+DWORD GetCurrentProcessId();
 
 }  // namespace platform
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -25,6 +26,10 @@ namespace {
 namespace fx = orvak::fenwix;
 
 const std::string kOrvak = "SOFTWARE\\Orvak";
+
+std::string adFolderParent(const std::string& ad) {
+    return std::filesystem::path(ad).parent_path().string();
+}
 
 class AdDisplayTest : public ServicesTest {
 protected:
@@ -114,6 +119,49 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"ad_names_the_game_itself", 1, 0, 100, 12, "12", true, false},
         ConditionCase{"page_missing", 1, 0, 100, 12, "56", false, false}),
     [](const testing::TestParamInfo<ConditionCase>& info) { return info.param.name; });
+
+// A page reached through a symbolic link below the ads folder is no ad on disk.
+struct PlantedPage {
+    const char* name;
+    // Makes ad 9's page at ad (its folder's path) from page, a real page outside the ads folder.
+    void (*plant)(const std::string& ad, const std::string& page);
+};
+
+void PrintTo(const PlantedPage& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class AdPageThroughLink : public AdDisplayTest, public testing::WithParamInterface<PlantedPage> {};
+
+TEST_P(AdPageThroughLink, OpensNothing) {
+    installGame(12, 77);
+    installAd(9, "56", false);
+    const std::string elsewhere = dir_ + "/elsewhere";
+    writeFile(elsewhere + "/index.html", "<html></html>");
+    GetParam().plant(adFolder_ + "/9", elsewhere);
+
+    fx::showAdPage(12, 100);
+    EXPECT_TRUE(env_.standIns().settle().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, AdPageThroughLink,
+    testing::Values(PlantedPage{"ad_folder_is_a_link",
+                                [](const std::string& ad, const std::string& page) {
+                                    std::filesystem::create_directories(adFolderParent(ad));
+                                    std::filesystem::create_directory_symlink(page, ad);
+                                }},
+                    PlantedPage{"page_is_a_link",
+                                [](const std::string& ad, const std::string& page) {
+                                    std::filesystem::create_directories(ad);
+                                    std::filesystem::create_symlink(page + "/index.html",
+                                                                    ad + "/index.html");
+                                }},
+                    PlantedPage{"page_is_a_folder",
+                                [](const std::string& ad, const std::string&) {
+                                    std::filesystem::create_directories(ad + "/index.html");
+                                }}),
+    [](const testing::TestParamInfo<PlantedPage>& info) { return info.param.name; });
 
 TEST_F(AdDisplayTest, IntervalOneDrawsEveryTime) {
     installGame(12, 77);

@@ -1,14 +1,20 @@
 // Bringing the ads on disk, in the store and in the catalogue in step with an announcement.
 #include "ads/AdSync.h"
+#include "platform/Folder.h"
 #include "tests/ads/ad_test_support.h"
 #include "tests/support/ScriptedServer.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <filesystem>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fenwix_test {
@@ -103,6 +109,67 @@ TEST_F(AdSyncTest, EveryWithdrawnAdIsRemovedThoughTheCatalogueIsRebuiltMeanwhile
     EXPECT_TRUE(subkeys(kAdsKey).empty());
     EXPECT_EQ(Tree{"ads/"}, treeOf(sandbox_));
 }
+
+TEST_F(AdSyncTest, WithdrawnAdWhoseFolderIsALinkLosesOnlyTheLink) {
+    const std::string outside = sandbox_ + "/outside";
+    writeFile(outside + "/index.html", "not the ad's");
+    writeFile(outside + "/sub/keep.txt", "keep");
+    storePresentAd(3, "http://old.example/3.zip", "6");
+    std::filesystem::remove_all(adFolder(3));
+    std::filesystem::create_directory_symlink(outside, adFolder(3));
+
+    synchronizeAds(announcement({{99, "https://ads.example/99.zip", "1"}}).get());
+    EXPECT_TRUE(catalogueKeys().empty());
+    EXPECT_EQ(
+        (Tree{"ads/", "outside/", "outside/index.html", "outside/sub/", "outside/sub/keep.txt"}),
+        treeOf(sandbox_));
+}
+
+// A fetch folder that no live process holds is what a process that died left: the next
+// synchronisation removes it. One that is held is another process's work under way.
+TEST_F(AdSyncTest, AbandonedFetchFoldersGoHeldOnesStay) {
+    const std::string outside = sandbox_ + "/outside";
+    writeFile(outside + "/keep.txt", "keep");
+    const std::string abandoned = orvak::fenwix::adDir + "/.fetch-5-999999-0";
+    writeFile(abandoned + "/tmparchive.zip", "half an archive");
+    writeFile(abandoned + "/ad/index.html", "page");
+    std::filesystem::create_directory_symlink(outside, abandoned + "/ad/img");
+    const std::string held = ".fetch-6-" + std::to_string(::getpid()) + "-0";
+    writeFile(orvak::fenwix::adDir + "/" + held + "/ad/index.html", "page");
+    const platform::Folder holder = platform::Folder::open(orvak::fenwix::adDir).openFolder(held);
+    ASSERT_TRUE(holder.tryLock());
+    std::filesystem::create_directory_symlink(outside, orvak::fenwix::adDir + "/.fetch-link");
+
+    synchronizeAds(announcement({{99, "https://ads.example/99.zip", "1"}}).get());
+    EXPECT_EQ(
+        (Tree{"ads/", "ads/" + held + "/", "ads/" + held + "/ad/", "ads/" + held + "/ad/index.html",
+              "ads/.fetch-link@", "outside/", "outside/keep.txt"}),
+        treeOf(sandbox_));
+}
+
+// ---- The steady-clock deadline of the downloads ----
+
+TEST(DownloadDeadline, IsTheMomentTheLoopsClockPassesTheDeadline) {
+    using namespace std::chrono_literals;
+    const std::time_t deadline = std::time(nullptr);
+    const net::Deadline cut = orvak::fenwix::steadyDeadline(deadline);
+    std::this_thread::sleep_until(cut - 20ms);
+    EXPECT_LE(std::time(nullptr), deadline);
+    std::this_thread::sleep_until(cut + 20ms);
+    EXPECT_GT(std::time(nullptr), deadline);
+}
+
+class DownloadDeadlineAhead : public ::testing::TestWithParam<int> {};
+
+TEST_P(DownloadDeadlineAhead, LiesWithinTheSecondAfterTheBudget) {
+    using namespace std::chrono_literals;
+    const std::time_t deadline = std::time(nullptr) + GetParam();
+    const auto left = orvak::fenwix::steadyDeadline(deadline) - std::chrono::steady_clock::now();
+    EXPECT_GT(left, std::chrono::seconds(GetParam()) - 50ms);
+    EXPECT_LE(left, std::chrono::seconds(GetParam() + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seconds, DownloadDeadlineAhead, ::testing::Values(-5, -1, 1, 10, 86400));
 
 // ---- The download budget ----
 

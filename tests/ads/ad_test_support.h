@@ -47,6 +47,9 @@ struct ZipEntry {
     // The uncompressed size the archive declares: by default the size of data. From 0xFFFFFFFF
     // on, the entry is written in the zip64 form.
     std::uint64_t declaredSize = kActualSize;
+    // When set, the entry is this many zero bytes, deflated (a few bytes for each MiB), in
+    // place of data.
+    std::uint64_t zeros = 0;
 };
 
 inline std::uint32_t crc32Of(const std::string& data) {
@@ -60,12 +63,67 @@ inline void putLittleEndian(std::string& out, std::uint64_t value, int bytes) {
     }
 }
 
+// A raw deflate stream of `count` zero bytes and its CRC. One MiB of zeros is deflated once and
+// flushed so that it neither needs nor leaves history; copies of it then follow each other, and
+// a last empty block ends the stream.
+struct Deflated {
+    std::string stream;
+    std::uint32_t crc;
+};
+
+inline Deflated deflatedZeros(std::uint64_t count) {
+    constexpr std::uint64_t kChunk = std::uint64_t{1} << 20;
+    const auto chunkOf = [](std::uint64_t size) {
+        const std::string zeros(size, '\0');
+        std::string out(deflateBound(nullptr, static_cast<uLong>(size)) + 64, '\0');
+        z_stream z{};
+        deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        z.avail_in = static_cast<uInt>(size);
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = static_cast<uInt>(out.size());
+        deflate(&z, Z_FULL_FLUSH);
+        out.resize(z.total_out);
+        deflateEnd(&z);
+        return out;
+    };
+    const auto crcOf = [](std::uint64_t size) {
+        const std::string zeros(size, '\0');
+        return crc32(0L, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(size));
+    };
+    Deflated result{"", 0};
+    uLong crc = crc32(0L, Z_NULL, 0);
+    const std::string chunk = chunkOf(kChunk);
+    const uLong chunkCrc = crcOf(kChunk);
+    for (std::uint64_t i = 0; i < count / kChunk; ++i) {
+        result.stream += chunk;
+        crc = crc32_combine(crc, chunkCrc, static_cast<z_off_t>(kChunk));
+    }
+    if (const std::uint64_t rest = count % kChunk; rest > 0) {
+        result.stream += chunkOf(rest);
+        crc = crc32_combine(crc, crcOf(rest), static_cast<z_off_t>(rest));
+    }
+    result.stream += std::string("\x03\x00", 2);
+    result.crc = static_cast<std::uint32_t>(crc);
+    return result;
+}
+
 // A zip archive of the entries in this order, each with its local header, then the central
 // directory and its end record.
 inline std::string zipBytes(const std::vector<ZipEntry>& entries) {
     std::string archive;
     std::string directory;
-    for (const ZipEntry& entry : entries) {
+    for (const ZipEntry& given : entries) {
+        ZipEntry entry = given;
+        std::uint32_t crc = crc32Of(entry.data);
+        if (entry.zeros > 0) {
+            Deflated deflated = deflatedZeros(entry.zeros);
+            entry.data = std::move(deflated.stream);
+            crc = deflated.crc;
+            if (entry.declaredSize == kActualSize) {
+                entry.declaredSize = entry.zeros;
+            }
+        }
         const std::uint64_t size =
             entry.declaredSize == kActualSize ? entry.data.size() : entry.declaredSize;
         const bool zip64 = size >= 0xFFFFFFFFu;
@@ -79,11 +137,11 @@ inline std::string zipBytes(const std::vector<ZipEntry>& entries) {
         // From "version needed" to the extra field's length: the same in both headers.
         std::string common;
         putLittleEndian(common, zip64 ? 45 : 20, 2);
-        putLittleEndian(common, 0, 2);     // flags
-        putLittleEndian(common, 0, 2);     // stored
-        putLittleEndian(common, 0, 2);     // time
-        putLittleEndian(common, 0x21, 2);  // 1 January 1980
-        putLittleEndian(common, crc32Of(entry.data), 4);
+        putLittleEndian(common, 0, 2);                        // flags
+        putLittleEndian(common, entry.zeros > 0 ? 8 : 0, 2);  // deflated or stored
+        putLittleEndian(common, 0, 2);                        // time
+        putLittleEndian(common, 0x21, 2);                     // 1 January 1980
+        putLittleEndian(common, crc, 4);
         putLittleEndian(common, zip64 ? 0xFFFFFFFFu : entry.data.size(), 4);
         putLittleEndian(common, zip64 ? 0xFFFFFFFFu : size, 4);
         putLittleEndian(common, entry.name.size(), 2);
@@ -108,8 +166,9 @@ inline std::string zipBytes(const std::vector<ZipEntry>& entries) {
     putLittleEndian(archive, 0x06054b50, 4);
     putLittleEndian(archive, 0, 2);
     putLittleEndian(archive, 0, 2);
-    putLittleEndian(archive, entries.size(), 2);
-    putLittleEndian(archive, entries.size(), 2);
+    // From 0xFFFF entries on the count says only "many", and readers walk the directory.
+    putLittleEndian(archive, std::min<std::size_t>(entries.size(), 0xFFFF), 2);
+    putLittleEndian(archive, std::min<std::size_t>(entries.size(), 0xFFFF), 2);
     putLittleEndian(archive, directory.size(), 4);
     putLittleEndian(archive, directoryOffset, 4);
     putLittleEndian(archive, 0, 2);

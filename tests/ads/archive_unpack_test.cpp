@@ -1,13 +1,18 @@
 // Unpacking an ad's archive, fetched from a real nginx: archives made by the zip tool, and
 // hand-made ones with names and sizes that must not reach the disk as they stand.
 #include "ads/AdRecord.h"
+#include "ads/Archive.h"
+#include "platform/Folder.h"
 #include "tests/ads/ad_test_support.h"
 #include "tests/support/NginxServer.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -78,8 +83,6 @@ struct NotAnAd {
     const char* label;
     // Null: nothing is served at the archive's address (nginx answers with its 404 page).
     std::string (*bytes)();
-    // What stays in the sandbox: the ad's folder, and what was unpacked before the failure.
-    Tree left;
 };
 
 void PrintTo(const NotAnAd& c, std::ostream* out) {
@@ -88,7 +91,7 @@ void PrintTo(const NotAnAd& c, std::ostream* out) {
 
 class ArchiveNotAnAd : public ArchiveTest, public ::testing::WithParamInterface<NotAnAd> {};
 
-TEST_P(ArchiveNotAnAd, FailsAndDeletesTheArchive) {
+TEST_P(ArchiveNotAnAd, FailsAndLeavesNothing) {
     const NotAnAd& c = GetParam();
     bool result = true;
     if (c.bytes != nullptr) {
@@ -97,32 +100,36 @@ TEST_P(ArchiveNotAnAd, FailsAndDeletesTheArchive) {
         result = newAd(7, nginx().url("/missing.zip"))->download();
     }
     EXPECT_FALSE(result);
-    EXPECT_EQ(c.left, treeOf(sandbox_));
+    EXPECT_EQ(Tree{"ads/"}, treeOf(sandbox_));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, ArchiveNotAnAd,
     ::testing::Values(
-        NotAnAd{
-            "TextBody", [] { return std::string("this is no zip archive"); }, {"ads/", "ads/7/"}},
-        NotAnAd{"MissingOnTheServer", nullptr, {"ads/", "ads/7/"}},
+        NotAnAd{"TextBody", [] { return std::string("this is no zip archive"); }},
+        NotAnAd{"MissingOnTheServer", nullptr},
         NotAnAd{"CutOffArchive",
                 [] {
                     const std::string whole = zipBytes({{"index.html", "<html>ad</html>"}});
                     return whole.substr(0, whole.size() / 2);
-                },
-                {"ads/", "ads/7/"}},
-        NotAnAd{"ArchiveWithoutEntries", [] { return zipBytes({}); }, {"ads/", "ads/7/"}},
+                }},
+        NotAnAd{"ArchiveWithoutEntries", [] { return zipBytes({}); }},
         NotAnAd{"NoIndexPage",
                 [] {
                     return zipBytes({{"other.html", "x"}});
-                },
-                {"ads/", "ads/7/", "ads/7/other.html"}},
+                }},
         NotAnAd{"IndexPageNotAtTheTop",
                 [] {
                     return zipBytes({{"sub/", ""}, {"sub/index.html", "x"}});
-                },
-                {"ads/", "ads/7/", "ads/7/sub/", "ads/7/sub/index.html"}}),
+                }},
+        NotAnAd{"IndexPageIsAFolder",
+                [] {
+                    return zipBytes({{"index.html/", ""}});
+                }},
+        NotAnAd{"IndexPageThatCannotBeReadWhole",
+                [] {
+                    return zipBytes({{"index.html", "page", 40}});
+                }}),
     [](const ::testing::TestParamInfo<NotAnAd>& info) { return info.param.label; });
 
 // ---- Names that would leave the ad's folder ----
@@ -191,30 +198,93 @@ TEST_F(ArchiveTest, NamesWithDotsThatStayInsideAreWritten) {
               treeOf(sandbox_));
 }
 
-TEST_F(ArchiveTest, NothingIsWrittenThroughALinkInTheFolder) {
+// ---- What is already at the ad's place ----
+
+struct Leftover {
+    const char* label;
+    // Makes it at ad, with "outside" (a folder holding index.html and target.txt) beside ads.
+    void (*plant)(const std::string& ad, const std::string& outside);
+};
+
+void PrintTo(const Leftover& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class ArchiveOverLeftover : public ArchiveTest, public ::testing::WithParamInterface<Leftover> {};
+
+TEST_P(ArchiveOverLeftover, IsReplacedWithoutTouchingWhatItsLinksName) {
     const std::string outside = sandbox_ + "/outside";
+    writeFile(outside + "/index.html", "outside page");
     writeFile(outside + "/target.txt", "original");
-    std::filesystem::create_directories(adFolder(7));
-    std::filesystem::create_directory_symlink(outside, adFolder(7) + "/img");
-    std::filesystem::create_directory_symlink(outside, adFolder(7) + "/deep");
-    std::filesystem::create_symlink(outside + "/target.txt", adFolder(7) + "/page.txt");
+    GetParam().plant(adFolder(7), outside);
 
     EXPECT_TRUE(downloadArchive(zipBytes({{"img/", ""},
                                           {"img/evil.txt", "through a folder link"},
                                           {"page.txt", "through a file link"},
                                           {"deep/sub/", ""},
                                           {"index.html", "page"}})));
-    EXPECT_EQ((Tree{"ads/", "ads/7/", "ads/7/deep@", "ads/7/img@", "ads/7/index.html",
-                    "ads/7/page.txt@", "outside/", "outside/target.txt"}),
+    EXPECT_EQ((Tree{"ads/", "ads/7/", "ads/7/deep/", "ads/7/deep/sub/", "ads/7/img/",
+                    "ads/7/img/evil.txt", "ads/7/index.html", "ads/7/page.txt", "outside/",
+                    "outside/index.html", "outside/target.txt"}),
               treeOf(sandbox_));
+    EXPECT_EQ("page", readFile(adFolder(7) + "/index.html"));
     EXPECT_EQ("original", readFile(outside + "/target.txt"));
+    EXPECT_EQ("outside page", readFile(outside + "/index.html"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, ArchiveOverLeftover,
+    ::testing::Values(
+        // The page is there through the link: that is no ad on disk.
+        Leftover{"FolderLinkToAFolderWithAPage",
+                 [](const std::string& ad, const std::string& outside) {
+                     std::filesystem::create_directory_symlink(outside, ad);
+                 }},
+        Leftover{"LinkToAFile",
+                 [](const std::string& ad, const std::string& outside) {
+                     std::filesystem::create_symlink(outside + "/target.txt", ad);
+                 }},
+        Leftover{"DanglingLink",
+                 [](const std::string& ad, const std::string& outside) {
+                     std::filesystem::create_symlink(outside + "/none", ad);
+                 }},
+        Leftover{"AFile", [](const std::string& ad, const std::string&) { writeFile(ad, "x"); }},
+        Leftover{"FolderWithLinksInside",
+                 [](const std::string& ad, const std::string& outside) {
+                     std::filesystem::create_directories(ad);
+                     std::filesystem::create_directory_symlink(outside, ad + "/img");
+                     std::filesystem::create_directory_symlink(outside, ad + "/deep");
+                     std::filesystem::create_symlink(outside + "/target.txt", ad + "/page.txt");
+                 }},
+        Leftover{"PageThatIsALink",
+                 [](const std::string& ad, const std::string& outside) {
+                     std::filesystem::create_directories(ad);
+                     std::filesystem::create_symlink(outside + "/index.html", ad + "/index.html");
+                 }},
+        Leftover{"HalfAdOfAnEarlierAttempt",
+                 [](const std::string& ad, const std::string&) {
+                     writeFile(ad + "/img/evil.txt", "stale");
+                     writeFile(ad + "/tmparchive.zip", "stale archive");
+                 }}),
+    [](const ::testing::TestParamInfo<Leftover>& info) { return info.param.label; });
+
+TEST_F(ArchiveTest, WholeAdAlreadyInPlaceIsKept) {
+    writeFile(adFolder(7) + "/index.html", "earlier");
+    nginx().put("/ad.zip", zipBytes({{"index.html", "later"}}));
+    const std::size_t logged = nginx().requests().size();
+
+    EXPECT_TRUE(newAd(7, nginx().url("/ad.zip"))->download());
+    EXPECT_EQ("earlier", readFile(adFolder(7) + "/index.html"));
+    EXPECT_EQ((Tree{"ads/", "ads/7/", "ads/7/index.html"}), treeOf(sandbox_));
+    EXPECT_EQ(logged, nginx().requests().size());
 }
 
 // ---- Long names ----
 
 class ArchiveLongName : public ArchiveTest, public ::testing::WithParamInterface<std::size_t> {};
 
-TEST_P(ArchiveLongName, IsWrittenUnderItsWholeName) {
+// Names are taken up to 254 bytes; a longer one is skipped and the rest unpacked.
+TEST_P(ArchiveLongName, IsWrittenOnlyBelowTheNameLimit) {
     // A single name part may have at most 255 bytes here, so the length is spread over two
     // folders and the file.
     const std::string first(100, 'a');
@@ -223,46 +293,160 @@ TEST_P(ArchiveLongName, IsWrittenUnderItsWholeName) {
     const std::string name = second + "/" + file;
     ASSERT_EQ(GetParam(), name.size());
 
-    EXPECT_TRUE(downloadArchive(
-        zipBytes({{first + "/", ""}, {second + "/", ""}, {name, "long"}, {"index.html", "page"}})));
-    EXPECT_EQ("long", readFile(adFolder(7) + "/" + name));
-    EXPECT_EQ(Tree{file}, treeOf(adFolder(7) + "/" + second));
+    EXPECT_TRUE(downloadArchive(zipBytes({{first + "/", ""},
+                                          {second + "/", ""},
+                                          {name, "long"},
+                                          {"after.txt", "after"},
+                                          {"index.html", "page"}})));
+    if (GetParam() < 255) {
+        EXPECT_EQ("long", readFile(adFolder(7) + "/" + name));
+        EXPECT_EQ(Tree{file}, treeOf(adFolder(7) + "/" + second));
+    } else {
+        EXPECT_TRUE(treeOf(adFolder(7) + "/" + second).empty());
+    }
+    EXPECT_EQ("after", readFile(adFolder(7) + "/after.txt"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, ArchiveLongName, ::testing::Values(254, 255, 256, 300),
+INSTANTIATE_TEST_SUITE_P(Lengths, ArchiveLongName, ::testing::Values(254, 255, 256, 300, 65535),
                          [](const ::testing::TestParamInfo<std::size_t>& info) {
                              return "Bytes" + std::to_string(info.param);
                          });
 
-// ---- Declared sizes that cannot be had ----
+TEST_F(ArchiveTest, DeepFolderEntryWithinTheNameLimitIsMade) {
+    std::string deep;
+    while (deep.size() + 3 < 255) {
+        deep += "d/";
+    }
+    EXPECT_TRUE(downloadArchive(zipBytes({{deep, ""}, {deep + "f", "deep"}, {"index.html", "p"}})));
+    EXPECT_EQ("deep", readFile(adFolder(7) + "/" + deep + "f"));
+}
 
-struct HugeEntry {
+// ---- Archives past a limit ----
+
+constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+
+struct Limit {
     const char* label;
-    std::uint64_t declared;
+    std::vector<ZipEntry> (*entries)();
+    // Whether the archive is taken (the entries past nothing are unpacked) or refused whole.
+    bool taken;
 };
 
-void PrintTo(const HugeEntry& c, std::ostream* out) {
+void PrintTo(const Limit& c, std::ostream* out) {
     *out << c.label;
 }
 
-class ArchiveHugeEntry : public ArchiveTest, public ::testing::WithParamInterface<HugeEntry> {};
+class ArchiveLimit : public ArchiveTest, public ::testing::WithParamInterface<Limit> {};
 
-TEST_P(ArchiveHugeEntry, IsSkippedAndTheRestUnpacked) {
-    EXPECT_TRUE(downloadArchive(zipBytes({{"big.bin", "four", GetParam().declared},
-                                          {"after.txt", "after"},
-                                          {"index.html", "page"}})));
-    EXPECT_EQ((Tree{"ads/", "ads/7/", "ads/7/after.txt", "ads/7/index.html"}), treeOf(sandbox_));
+TEST_P(ArchiveLimit, RefusesTheWholeArchivePastALimit) {
+    std::vector<ZipEntry> entries = {{"index.html", "page"}, {"first.txt", "first"}};
+    for (ZipEntry& entry : GetParam().entries()) {
+        entries.push_back(std::move(entry));
+    }
+    entries.push_back({"after.txt", "after"});
+
+    EXPECT_EQ(GetParam().taken, downloadArchive(zipBytes(entries)));
+    if (GetParam().taken) {
+        EXPECT_EQ("after", readFile(adFolder(7) + "/after.txt"));
+    } else {
+        EXPECT_EQ(Tree{"ads/"}, treeOf(sandbox_));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ArchiveHugeEntry,
-                         ::testing::Values(
-                             // A buffer of this size can usually be had; the entry then ends early.
-                             HugeEntry{"JustUnderTwoGiB", 0x7FFFFFF0u},
-                             HugeEntry{"JustUnderFourGiB", 0xFFFFFFF0u},
-                             HugeEntry{"AThousandTerabytes", std::uint64_t{1} << 50}),
-                         [](const ::testing::TestParamInfo<HugeEntry>& info) {
-                             return info.param.label;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Archives, ArchiveLimit,
+    ::testing::Values(
+        // About 1 MB of archive.
+        Limit{"OneGiBOfZeros",
+              [] {
+                  return std::vector<ZipEntry>{{"zeros.bin", "", kActualSize, 1024 * kMiB}};
+              },
+              false},
+        Limit{"EntryOneByteOverTheLimit",
+              [] {
+                  return std::vector<ZipEntry>{{"zeros.bin", "", kActualSize, 256 * kMiB + 1}};
+              },
+              false},
+        Limit{"ThreeEntriesOverTheTotal",
+              [] {
+                  return std::vector<ZipEntry>{{"a.bin", "", kActualSize, 200 * kMiB},
+                                               {"b.bin", "", kActualSize, 200 * kMiB},
+                                               {"c.bin", "", kActualSize, 200 * kMiB}};
+              },
+              false},
+        Limit{"TooManyEntries",
+              [] {
+                  std::vector<ZipEntry> many;
+                  for (int i = 0; i < 65535; ++i) {
+                      many.push_back({std::to_string(i), ""});
+                  }
+                  return many;
+              },
+              false},
+        // Sizes declared past the limit, of entries that hold four bytes.
+        Limit{"DeclaresJustOverTheLimit",
+              [] {
+                  return std::vector<ZipEntry>{{"big.bin", "four", 256 * kMiB + 1}};
+              },
+              false},
+        Limit{"DeclaresJustUnderFourGiB",
+              [] {
+                  return std::vector<ZipEntry>{{"big.bin", "four", 0xFFFFFFF0u}};
+              },
+              false},
+        Limit{"DeclaresAThousandTerabytes",
+              [] {
+                  return std::vector<ZipEntry>{{"big.bin", "four", std::uint64_t{1} << 50}};
+              },
+              false},
+        // At the limit: taken, and the entry that does not hold what it declares is skipped.
+        Limit{"DeclaresExactlyTheLimit",
+              [] {
+                  return std::vector<ZipEntry>{{"big.bin", "four", 256 * kMiB}};
+              },
+              true}),
+    [](const ::testing::TestParamInfo<Limit>& info) { return info.param.label; });
+
+// ---- Entries through a fixed buffer ----
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAllocatorEndsProcessWhenOutOfMemory = true;
+#else
+constexpr bool kAllocatorEndsProcessWhenOutOfMemory = false;
+#endif
+
+// Unpacks archive into folder with the address space capped a little above what the process
+// already uses, and ends the process with 0 when file came out whole.
+[[noreturn]] void unpackWithCappedMemory(const std::string& folder, const std::string& file,
+                                         std::uint64_t size) {
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    rlim_t inUseKilobytes = 0;
+    while (status >> field) {
+        if (field == "VmSize:") {
+            status >> inUseKilobytes;
+        }
+    }
+    const rlim_t limit = inUseKilobytes * 1024 + (rlim_t{64} << 20);
+    const rlimit cap{limit, limit};
+    setrlimit(RLIMIT_AS, &cap);
+    const platform::Folder into = platform::Folder::open(folder);
+    const bool taken = orvak::fenwix::unpackArchive(into, "archive.zip", into);
+    std::error_code failed;
+    _exit(taken && std::filesystem::file_size(folder + "/" + file, failed) == size ? 0 : 1);
+}
+
+// An entry larger than the memory the process may still take is unpacked whole all the same.
+TEST_F(AdFolderTest, EntryLargerThanFreeMemoryIsUnpackedWhole) {
+    if (kAllocatorEndsProcessWhenOutOfMemory) {
+        GTEST_SKIP() << "the sanitizer's allocator cannot report failure to its caller";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string folder = sandbox_ + "/unpack";
+    writeFile(folder + "/archive.zip", zipBytes({{"zeros.bin", "", kActualSize, 160 * kMiB}}));
+    EXPECT_EXIT(unpackWithCappedMemory(folder, "zeros.bin", 160 * kMiB), testing::ExitedWithCode(0),
+                "");
+}
 
 }  // namespace
 }  // namespace fenwix_test
