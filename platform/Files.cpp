@@ -85,6 +85,10 @@ bool CreateDirectoryA(const char* path, void*) {
     return ::mkdir(nativePath(path).c_str(), 0755) == 0;
 }
 
+bool RemoveDirectoryA(const char* path) {
+    return ::rmdir(nativePath(path).c_str()) == 0;
+}
+
 int OpenFile(const char* path, OFSTRUCT*, DWORD) {
     struct stat st;
     return ::stat(nativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode) ? 0 : kHFileError;

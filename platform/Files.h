@@ -45,6 +45,8 @@ bool GetFileSizeEx(HANDLE file, std::uint64_t* size);
 bool CloseHandle(HANDLE file);
 bool DeleteFileA(const char* path);
 bool CreateDirectoryA(const char* path, void* security);
+// Only an empty folder.
+bool RemoveDirectoryA(const char* path);
 
 struct OFSTRUCT {};
 // With kOfExist: kHFileError unless path exists as a file (a folder is not a file).

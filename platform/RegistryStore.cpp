@@ -318,11 +318,6 @@ std::shared_ptr<RegistryStore> RegistryStore::open(const RegistryLayout& layout)
     return store;
 }
 
-LONG RegistryStore::openError() const {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return openError_;
-}
-
 std::pair<std::string, std::string> RegistryStore::problem() const {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     return problem_;
@@ -482,14 +477,15 @@ sqlite3_stmt* RegistryStore::prepared(Statement which) {
 template <typename Operation>
 LONG RegistryStore::reading(Operation operation) {
     Entry entry(*this);
-    return openError_ != ERROR_SUCCESS ? openError_ : operation();
+    const LONG openError = openError_;
+    return openError != ERROR_SUCCESS ? openError : operation();
 }
 
 template <typename Operation>
 LONG RegistryStore::writing(Operation operation) {
     Entry entry(*this);
-    if (openError_ != ERROR_SUCCESS) {
-        return openError_;
+    if (const LONG openError = openError_; openError != ERROR_SUCCESS) {
+        return openError;
     }
     if (!layout_.writable) {
         return ERROR_ACCESS_DENIED;

@@ -20,6 +20,7 @@
 
 #include "platform/Registry.h"
 
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -85,7 +86,9 @@ public:
 
     const RegistryLayout& layout() const { return layout_; }
     bool writable() const { return layout_.writable; }
-    LONG openError() const;
+    // Read without the store's lock, so that the store selection, which asks it under its own
+    // lock, never waits for a transaction (whose calls take the selection's lock).
+    LONG openError() const { return openError_.load(); }
     // Why the store could not be opened, for people: the file and what was said of it.
     std::pair<std::string, std::string> problem() const;
 
@@ -147,7 +150,7 @@ private:
     friend class RegistryTransaction;
 
     RegistryLayout layout_;
-    LONG openError_ = ERROR_SUCCESS;
+    std::atomic<LONG> openError_{ERROR_SUCCESS};
     std::pair<std::string, std::string> problem_;
     mutable std::recursive_mutex mutex_;
     sqlite3* db_ = nullptr;

@@ -2,6 +2,7 @@
 #include "ads/AdSync.h"
 #include "platform/Folder.h"
 #include "tests/ads/ad_test_support.h"
+#include "tests/net/short_limits.h"
 #include "tests/support/ScriptedServer.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +212,38 @@ INSTANTIATE_TEST_SUITE_P(
                       Budget{"NegativeStillTriesOne", -1, false, 1},
                       Budget{"EnoughForAll", 30, false, 3}),
     [](const ::testing::TestParamInfo<Budget>& info) { return info.param.label; });
+
+// Only the budget can end these waits: the exchange's own limits are far longer than the test.
+class AdSyncBudgetCut : public AdSyncTest {
+protected:
+    net_test::ShortLimits waitLong_{std::chrono::milliseconds(300), std::chrono::seconds(60),
+                                    std::chrono::seconds(60)};
+};
+
+TEST_F(AdSyncBudgetCut, AStalledDownloadEndsWithTheBudget) {
+    orvak::fenwix::adDownloadSeconds = 1;
+    ScriptedServer server({archiveReply(zipBytes({{"index.html", "ad 1"}})), Reply::never()});
+    const auto start = std::chrono::steady_clock::now();
+
+    synchronizeAds(announcement({{1, address(server, "/1.zip"), "1"},
+                                 {2, address(server, "/2.zip"), "1"},
+                                 {3, address(server, "/3.zip"), "1"}})
+                       .get());
+
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(2u, server.seen().size());
+    EXPECT_EQ((std::vector<std::string>{"1"}), catalogueKeys());
+}
+
+TEST_F(AdSyncBudgetCut, TheFirstDownloadIsNotCutByASpentBudget) {
+    orvak::fenwix::adDownloadSeconds = -5;
+    ScriptedServer server(
+        {archiveReply(zipBytes({{"index.html", "ad 1"}})).slowly(std::chrono::milliseconds(1))});
+
+    synchronizeAds(announcement({{1, address(server, "/1.zip"), "1"}}).get());
+
+    EXPECT_EQ((std::vector<std::string>{"1"}), catalogueKeys());
+}
 
 }  // namespace
 }  // namespace fenwix_test
