@@ -3,8 +3,8 @@
 #include "ads/AdRecord.h"
 #include "ads/AdSync.h"
 #include "tests/ads/ad_test_support.h"
-#include "tests/net/capped_memory.h"
 #include "tests/net/short_limits.h"
+#include "tests/support/CappedMemory.h"
 #include "tests/support/ScriptedServer.h"
 
 #include <gtest/gtest.h>
@@ -276,12 +276,12 @@ class DownloadToFileDeathTest : public AdFolderTest,
                                 public ::testing::WithParamInterface<Capped> {};
 
 // More than the cap leaves, so a buffer of the announced length cannot be had.
-const std::size_t kBeyondTheCap = net_test::kCapHeadroomBytes + (std::size_t{4} << 20);
+const std::size_t kBeyondTheCap = kCapHeadroomBytes + (std::size_t{4} << 20);
 
 // The announced length is no memory to reserve: a body larger than the memory the process may
 // still take goes to the file whole, and an announcement of 2 GiB fails at once.
 TEST_P(DownloadToFileDeathTest, KeepsMemoryBounded) {
-    if (net_test::kCapMeaningless) {
+    if (kCapMeaningless) {
         GTEST_SKIP() << "the sanitizer's allocator cannot report failure to its caller";
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -290,7 +290,7 @@ TEST_P(DownloadToFileDeathTest, KeepsMemoryBounded) {
     const auto ad = newAd(7, "");
     const std::string url = address(server, "/ads/7.zip");
     const std::string file = sandbox_ + "/ad/tmparchive.zip";
-    EXPECT_EXIT(net_test::exitWithCappedMemory([&] {
+    EXPECT_EXIT(exitWithCappedMemory([&] {
                     const bool result = ad->downloadToFile(url, sandbox_ + "\\ad\\tmparchive.zip");
                     std::error_code missing;
                     const auto size = std::filesystem::file_size(file, missing);

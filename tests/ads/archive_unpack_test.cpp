@@ -4,15 +4,13 @@
 #include "ads/Archive.h"
 #include "platform/Folder.h"
 #include "tests/ads/ad_test_support.h"
+#include "tests/support/CappedMemory.h"
 #include "tests/support/NginxServer.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -409,43 +407,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Entries through a fixed buffer ----
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAllocatorEndsProcessWhenOutOfMemory = true;
-#else
-constexpr bool kAllocatorEndsProcessWhenOutOfMemory = false;
-#endif
-
-// Unpacks archive into folder with the address space capped a little above what the process
-// already uses, and ends the process with 0 when file came out whole.
-[[noreturn]] void unpackWithCappedMemory(const std::string& folder, const std::string& file,
-                                         std::uint64_t size) {
-    std::ifstream status("/proc/self/status");
-    std::string field;
-    rlim_t inUseKilobytes = 0;
-    while (status >> field) {
-        if (field == "VmSize:") {
-            status >> inUseKilobytes;
-        }
-    }
-    const rlim_t limit = inUseKilobytes * 1024 + (rlim_t{64} << 20);
-    const rlimit cap{limit, limit};
-    setrlimit(RLIMIT_AS, &cap);
-    const platform::Folder into = platform::Folder::open(folder);
-    const bool taken = orvak::fenwix::unpackArchive(into, "archive.zip", into);
-    std::error_code failed;
-    _exit(taken && std::filesystem::file_size(folder + "/" + file, failed) == size ? 0 : 1);
-}
-
 // An entry larger than the memory the process may still take is unpacked whole all the same.
 TEST_F(AdFolderTest, EntryLargerThanFreeMemoryIsUnpackedWhole) {
-    if (kAllocatorEndsProcessWhenOutOfMemory) {
+    if (kCapMeaningless) {
         GTEST_SKIP() << "the sanitizer's allocator cannot report failure to its caller";
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string folder = sandbox_ + "/unpack";
     writeFile(folder + "/archive.zip", zipBytes({{"zeros.bin", "", kActualSize, 160 * kMiB}}));
-    EXPECT_EXIT(unpackWithCappedMemory(folder, "zeros.bin", 160 * kMiB), testing::ExitedWithCode(0),
-                "");
+    EXPECT_EXIT(exitWithCappedMemory(
+                    [&] {
+                        const platform::Folder into = platform::Folder::open(folder);
+                        std::error_code failed;
+                        return orvak::fenwix::unpackArchive(into, "archive.zip", into) &&
+                               std::filesystem::file_size(folder + "/zeros.bin", failed) ==
+                                   160 * kMiB;
+                    },
+                    64 * kMiB),
+                testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

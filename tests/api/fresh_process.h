@@ -11,7 +11,8 @@
 #ifndef FENWIX_TESTS_API_FRESH_PROCESS_H
 #define FENWIX_TESTS_API_FRESH_PROCESS_H
 
-#include <gtest/gtest-spi.h>
+#include "tests/support/ChildChecks.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -183,7 +184,7 @@ protected:
             previous != nullptr ? std::optional<std::string>(previous) : std::nullopt;
         ::setenv("FENWIX_REGISTRY", store_.file().c_str(), 1);
         ::setenv(kChildStoreVariable, store_.file().c_str(), 1);
-        EXPECT_EXIT(runAndExit(checks), ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(fenwix_test::runChecksAndExit(checks), ::testing::ExitedWithCode(0), "");
         ::unsetenv(kChildStoreVariable);
         if (saved) {
             ::setenv("FENWIX_REGISTRY", saved->c_str(), 1);
@@ -195,27 +196,6 @@ protected:
     Store store_;
 
 private:
-    // The child reports no test events to anyone; its failures go to its standard error, which
-    // the parent shows when the child fails.
-    [[noreturn]] static void runAndExit(const std::function<void()>& checks) {
-        ::testing::TestPartResultArray results;
-        {
-            const ::testing::ScopedFakeTestPartResultReporter collect(
-                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
-            checks();
-        }
-        bool failed = false;
-        for (int i = 0; i < results.size(); ++i) {
-            const ::testing::TestPartResult& result = results.GetTestPartResult(i);
-            if (result.failed()) {
-                failed = true;
-                std::fprintf(stderr, "%s:%d: %s\n", result.file_name() ? result.file_name() : "?",
-                             result.line_number(), result.message());
-            }
-        }
-        std::exit(failed ? 1 : 0);
-    }
-
     bool child_ = false;
     std::string dir_;
 };

@@ -1,7 +1,7 @@
 #include "net/Http.h"
-#include "tests/net/capped_memory.h"
 #include "tests/net/full_listener.h"
 #include "tests/net/short_limits.h"
+#include "tests/support/CappedMemory.h"
 #include "tests/support/ScriptedServer.h"
 
 #include <gtest/gtest.h>
@@ -189,13 +189,13 @@ class PostFormDeathTest : public testing::TestWithParam<CappedCase> {};
 // The announced length is no memory to reserve: a body larger than the memory the process may
 // still take is read and dropped whole, and one that never comes fails only the body.
 TEST_P(PostFormDeathTest, ReadsTheBodyInBoundedMemory) {
-    if (net_test::kCapMeaningless) {
+    if (fenwix_test::kCapMeaningless) {
         GTEST_SKIP() << "the sanitizer's allocator cannot report failure to its caller";
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const CappedCase& row = GetParam();
     ScriptedServer server({row.reply()});
-    EXPECT_EXIT(net_test::exitWithCappedMemory([&] {
+    EXPECT_EXIT(fenwix_test::exitWithCappedMemory([&] {
                     return net::postForm("x", urlOf(server, "/r")) == row.ok &&
                            (!row.readWhole ||
                             (server.waitForServed(1) && !server.seen().at(0).answerLeftUnread));
@@ -204,7 +204,7 @@ TEST_P(PostFormDeathTest, ReadsTheBodyInBoundedMemory) {
 }
 
 // More than the cap leaves, so a buffer of the announced length cannot be had.
-const std::size_t kBeyondTheCap = net_test::kCapHeadroomBytes + (std::size_t{4} << 20);
+const std::size_t kBeyondTheCap = fenwix_test::kCapHeadroomBytes + (std::size_t{4} << 20);
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, PostFormDeathTest,

@@ -5,6 +5,7 @@
 // machine's /var is never touched. They need root, to mount and to become the player.
 #include "fenwix.h"
 #include "reg_tool_fixture.h"
+#include "tests/support/ChildChecks.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -17,9 +18,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest-spi.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -199,27 +197,6 @@ void playerScenario() {
     ASSERT_NO_FATAL_FAILURE(becomeRoot());
 }
 
-// The child reports to nobody: its failures go to its standard error, which the parent shows
-// when the child fails.
-[[noreturn]] void runAndExit(const std::function<void()>& checks) {
-    ::testing::TestPartResultArray results;
-    {
-        const ::testing::ScopedFakeTestPartResultReporter collect(
-            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
-        checks();
-    }
-    bool failed = false;
-    for (int i = 0; i < results.size(); ++i) {
-        const ::testing::TestPartResult& result = results.GetTestPartResult(i);
-        if (result.failed()) {
-            failed = true;
-            std::fprintf(stderr, "%s:%d: %s\n", result.file_name() ? result.file_name() : "?",
-                         result.line_number(), result.message());
-        }
-    }
-    std::exit(failed ? 1 : 0);
-}
-
 // Whether this process may make a mount namespace of its own and mount in it.
 bool mountNamespaces() {
     const pid_t child = ::fork();
@@ -259,7 +236,7 @@ void inPrivateVar(void (*scenario)()) {
         GTEST_SKIP() << "cannot make a mount namespace here (unshare or mount refused)";
     }
     GTEST_FLAG_SET(death_test_style, "fast");
-    EXPECT_EXIT(runAndExit(scenario), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(fenwix_test::runChecksAndExit(scenario), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(RegToolPlayer, ReadsTheMachineStoreAndWritesAnOverlay) {

@@ -1,8 +1,8 @@
 // Running a step of a test in a process whose address space is capped a little above what it
 // already uses, so that a step that takes memory on a peer's word fails instead of getting it.
 // Use it as the statement of EXPECT_EXIT(..., testing::ExitedWithCode(0), "").
-#ifndef FENWIX_TESTS_NET_CAPPED_MEMORY_H
-#define FENWIX_TESTS_NET_CAPPED_MEMORY_H
+#ifndef FENWIX_TESTS_SUPPORT_CAPPED_MEMORY_H
+#define FENWIX_TESTS_SUPPORT_CAPPED_MEMORY_H
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-namespace net_test {
+namespace fenwix_test {
 
 // The sanitizer's allocator reserves far more address space than any cap leaves and ends the
 // process itself when memory runs out, so a capped step means nothing there.
@@ -23,10 +23,10 @@ constexpr bool kCapMeaningless = false;
 
 constexpr std::size_t kCapHeadroomBytes = std::size_t{16} << 20;
 
-// Caps the address space at what is in use plus kCapHeadroomBytes, runs step and ends the
-// process with 0 when it returned true, 1 otherwise.
+// Caps the address space at what is in use plus headroom, runs step and ends the process with 0
+// when it returned true, 1 otherwise.
 template <typename Step>
-[[noreturn]] void exitWithCappedMemory(Step step) {
+[[noreturn]] void exitWithCappedMemory(Step step, std::size_t headroom = kCapHeadroomBytes) {
     std::ifstream status("/proc/self/status");
     std::string field;
     rlim_t inUseKilobytes = 0;
@@ -35,12 +35,12 @@ template <typename Step>
             status >> inUseKilobytes;
         }
     }
-    const rlim_t limit = inUseKilobytes * 1024 + kCapHeadroomBytes;
+    const rlim_t limit = inUseKilobytes * 1024 + headroom;
     const rlimit cap{limit, limit};
     setrlimit(RLIMIT_AS, &cap);
     _exit(step() ? 0 : 1);
 }
 
-}  // namespace net_test
+}  // namespace fenwix_test
 
 #endif
