@@ -3,6 +3,7 @@
 // synchronisation returns and once both have ended.
 #include "ads/AdSync.h"
 #include "tests/ads/ad_test_support.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/NginxServer.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace fenwix_test {
 namespace {
@@ -66,20 +65,12 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         pid_t children[2] = {-1, -1};
         for (int i = 0; i < 2; ++i) {
-            std::vector<std::string> environment = {
-                "FENWIX_TEST_SYNC_STORE=" + dir_, "FENWIX_TEST_SYNC_ADS=" + orvak::fenwix::adDir,
-                "FENWIX_TEST_SYNC_GO=" + go, "FENWIX_TEST_SYNC_ANNOUNCED=" + announced,
-                "FENWIX_TEST_SYNC_LATE_MS=" + std::to_string(i * lateMs)};
-            for (char** variable = environ; *variable != nullptr; ++variable) {
-                environment.emplace_back(*variable);
-            }
-            std::vector<char*> envp;
-            for (std::string& variable : environment) {
-                envp.push_back(variable.data());
-            }
-            envp.push_back(nullptr);
+            ChildEnvironment environment(
+                {"FENWIX_TEST_SYNC_STORE=" + dir_, "FENWIX_TEST_SYNC_ADS=" + orvak::fenwix::adDir,
+                 "FENWIX_TEST_SYNC_GO=" + go, "FENWIX_TEST_SYNC_ANNOUNCED=" + announced,
+                 "FENWIX_TEST_SYNC_LATE_MS=" + std::to_string(i * lateMs)});
             ASSERT_EQ(0, posix_spawn(&children[i], argv[0], &actions, nullptr,
-                                     const_cast<char* const*>(argv), envp.data()));
+                                     const_cast<char* const*>(argv), environment.entries()));
         }
         posix_spawn_file_actions_destroy(&actions);
         writeFile(go, "");

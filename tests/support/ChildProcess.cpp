@@ -10,6 +10,7 @@
 #include <chrono>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace fenwix_test {
 
@@ -74,6 +75,16 @@ void stopChild(pid_t pid) {
         }
         std::this_thread::sleep_for(kPoll);
     }
+}
+
+ChildEnvironment::ChildEnvironment(std::vector<std::string> extra) : strings_(std::move(extra)) {
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        strings_.emplace_back(*variable);
+    }
+    for (std::string& variable : strings_) {
+        pointers_.push_back(variable.data());
+    }
+    pointers_.push_back(nullptr);
 }
 
 }  // namespace fenwix_test

@@ -4,6 +4,7 @@
 
 #include "entry/SharedState.h"
 #include "tests/support/BrowserStandIn.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/ServicesTest.h"
 #include "tests/support/SharedStateReset.h"
@@ -97,23 +98,15 @@ protected:
         makeCheckDue();
         // A fresh process, not a copy of this one: a copy would inherit the locks that this
         // process's other threads (the scripted server's) hold at that moment.
-        std::vector<std::string> environment = {
-            "FENWIX_TEST_GAME_STORE=" + dir_,
-            std::string("FENWIX_TEST_GAME_CHECK_ONLY=") + (checkOnly ? "1" : "0"),
-            "FENWIX_TEST_GAME_UPDATE_PORT=" + std::to_string(fx::updatePort)};
-        for (char** variable = environ; *variable != nullptr; ++variable) {
-            environment.emplace_back(*variable);
-        }
-        std::vector<char*> envp;
-        for (std::string& variable : environment) {
-            envp.push_back(variable.data());
-        }
-        envp.push_back(nullptr);
+        ChildEnvironment environment(
+            {"FENWIX_TEST_GAME_STORE=" + dir_,
+             std::string("FENWIX_TEST_GAME_CHECK_ONLY=") + (checkOnly ? "1" : "0"),
+             "FENWIX_TEST_GAME_UPDATE_PORT=" + std::to_string(fx::updatePort)});
         const char* argv[] = {"/proc/self/exe", "--gtest_filter=FrontDialogGame.DISABLED_Play",
                               "--gtest_also_run_disabled_tests", nullptr};
         const pid_t child = fork();
         if (child == 0) {
-            execve(argv[0], const_cast<char* const*>(argv), envp.data());
+            execve(argv[0], const_cast<char* const*>(argv), environment.entries());
             _exit(127);
         }
         const unsigned long window = waitForWindow(kDialogTitle, seconds(30));
