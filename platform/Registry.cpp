@@ -22,10 +22,11 @@ struct HKEY__ {
     // Its ids are read and changed only under the store's lock.
     platform::KeyRef key;
     const bool writeAccess;
-    // The subkey names that the enumeration from index 0 saw; the later indexes read them, so
-    // that a walk over n subkeys costs one query, not n.
+    // The subkey names and the values that the enumerations from index 0 saw; the later indexes
+    // read them, so that a walk over n subkeys or values costs one query, not n.
     std::mutex enumerationMutex;
     std::vector<std::string> subkeys;
+    std::vector<platform::NamedValue> values;
 };
 
 namespace platform {
@@ -328,6 +329,36 @@ LONG RegQueryValueExA(HKEY key, const char* name, DWORD*, DWORD* type, BYTE* dat
     return copyOut(value.bytes, data, dataLength);
 }
 
+namespace {
+
+// What a walk of key's subkeys or values reads at index: the list the handle keeps, read again
+// at index 0 (a walk that starts again sees the store as it is then) and at an index the last
+// reading did not reach. The root keeps nothing and reads the list every time.
+template <typename Item, typename Read>
+LONG enumerated(const Target& target, std::vector<Item> HKEY__::*kept, DWORD index, Read read,
+                Item* item) {
+    std::vector<Item> rootItems;
+    std::vector<Item>* items = &rootItems;
+    std::unique_lock<std::mutex> lock;
+    if (target.handle != nullptr) {
+        lock = std::unique_lock<std::mutex>(target.handle->enumerationMutex);
+        items = &(target.handle.get()->*kept);
+    }
+    if (index == 0 || index >= items->size()) {
+        if (const LONG error = read(items); error != ERROR_SUCCESS) {
+            items->clear();
+            return error;
+        }
+    }
+    if (index >= items->size()) {
+        return ERROR_NO_MORE_ITEMS;
+    }
+    *item = (*items)[index];
+    return ERROR_SUCCESS;
+}
+
+}  // namespace
+
 LONG RegEnumKeyA(HKEY key, DWORD index, char* name, DWORD nameLength) {
     if (name == nullptr) {
         return ERROR_INVALID_PARAMETER;
@@ -336,25 +367,16 @@ LONG RegEnumKeyA(HKEY key, DWORD index, char* name, DWORD nameLength) {
     if (const LONG error = resolve(key, &target); error != ERROR_SUCCESS) {
         return error;
     }
-    // A walk reads the names once, at index 0, and serves the later indexes from them; an index
-    // the last reading did not reach reads them again.
-    std::vector<std::string> rootNames;
-    std::vector<std::string>* names = &rootNames;
-    std::unique_lock<std::mutex> lock;
-    if (target.handle != nullptr) {
-        lock = std::unique_lock<std::mutex>(target.handle->enumerationMutex);
-        names = &target.handle->subkeys;
+    std::string found;
+    if (const LONG error = enumerated(
+            target, &HKEY__::subkeys, index,
+            [&target](std::vector<std::string>* names) {
+                return target.store->enumKeys(target.key, names);
+            },
+            &found);
+        error != ERROR_SUCCESS) {
+        return error;
     }
-    if (index == 0 || index >= names->size()) {
-        if (const LONG error = target.store->enumKeys(target.key, names); error != ERROR_SUCCESS) {
-            names->clear();
-            return error;
-        }
-    }
-    if (index >= names->size()) {
-        return ERROR_NO_MORE_ITEMS;
-    }
-    const std::string& found = (*names)[index];
     if (nameLength < found.size() + 1) {
         return ERROR_MORE_DATA;
     }
@@ -371,21 +393,25 @@ LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD*,
     if (const LONG error = resolve(key, &target); error != ERROR_SUCCESS) {
         return error;
     }
-    std::string found;
-    ValueData value;
-    if (const LONG error = target.store->enumValue(target.key, index, &found, &value);
+    NamedValue found;
+    if (const LONG error = enumerated(
+            target, &HKEY__::values, index,
+            [&target](std::vector<NamedValue>* values) {
+                return target.store->enumValues(target.key, values);
+            },
+            &found);
         error != ERROR_SUCCESS) {
         return error;
     }
-    if (*nameLength < found.size() + 1) {
+    if (*nameLength < found.name.size() + 1) {
         return ERROR_MORE_DATA;
     }
-    std::memcpy(name, found.c_str(), found.size() + 1);
-    *nameLength = static_cast<DWORD>(found.size());
+    std::memcpy(name, found.name.c_str(), found.name.size() + 1);
+    *nameLength = static_cast<DWORD>(found.name.size());
     if (type != nullptr) {
-        *type = value.type;
+        *type = found.value.type;
     }
-    return copyOut(value.bytes, data, dataLength);
+    return copyOut(found.value.bytes, data, dataLength);
 }
 
 LONG RegSetValueExA(HKEY key, const char* name, DWORD, DWORD type, const BYTE* data,

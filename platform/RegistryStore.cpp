@@ -87,7 +87,8 @@ enum RegistryStore::Statement : int {
     kMergedValueInfo,
     kSubKeyInfo,
     kEnumKeys,
-    kEnumValue,
+    kEnumValues,
+    kEnumMergedValues,
     kSetValue,
     kUnderValue,
     kDeleteValue,
@@ -116,7 +117,8 @@ const char* const kStatementSql[] = {
     MERGED_VALUES "SELECT " ALIVE ", " VALUE_INFO " FROM v",
     "SELECT COUNT(*), IFNULL(MAX(length(CAST(name AS BLOB))), 0) FROM " MERGED_SUBKEYS,
     "SELECT name FROM " MERGED_SUBKEYS " ORDER BY name COLLATE NOCASE",
-    MERGED_VALUES "SELECT name, type, data FROM v ORDER BY name COLLATE NOCASE LIMIT 1 OFFSET ?4",
+    "SELECT name, type, data FROM main.vals WHERE path=?1 ORDER BY name COLLATE NOCASE",
+    MERGED_VALUES "SELECT name, type, data FROM v ORDER BY name COLLATE NOCASE",
     "INSERT INTO main.vals(path, name, type, data) VALUES(?1, ?2, ?3, ?4)"
     " ON CONFLICT(path, name) DO UPDATE SET type=excluded.type, data=excluded.data",
     "SELECT 1 FROM under.vals WHERE path=?1 AND name=?2",
@@ -129,7 +131,7 @@ const char* const kStatementSql[] = {
     "DELETE FROM main.vals WHERE " INSIDE_TREE,
     "DELETE FROM main.keys WHERE " INSIDE_TREE,
 };
-static_assert(sizeof kStatementSql / sizeof kStatementSql[0] == 19);
+static_assert(sizeof kStatementSql / sizeof kStatementSql[0] == 20);
 
 // The parent path and last name of a canonical non-root path.
 std::pair<std::string, std::string> splitLast(const std::string& path) {
@@ -644,19 +646,18 @@ LONG RegistryStore::enumKeys(KeyRef* key, std::vector<std::string>* names) {
     });
 }
 
-LONG RegistryStore::enumValue(KeyRef* key, DWORD index, std::string* name, ValueData* value) {
+LONG RegistryStore::enumValues(KeyRef* key, std::vector<NamedValue>* values) {
     return reading([&] {
         if (const LONG alive = checkAlive(key); alive != ERROR_SUCCESS) {
             return alive;
         }
-        Query q(*this, kEnumValue);
-        if (!q.text(1, key->path).integer(4, index).step()) {
-            return q.error() != ERROR_SUCCESS ? q.error() : ERROR_NO_MORE_ITEMS;
+        values->clear();
+        Query q(*this, underlaid_ ? kEnumMergedValues : kEnumValues);
+        q.text(1, key->path);
+        while (q.step()) {
+            values->push_back({q.bytesAt(0), {static_cast<DWORD>(q.integerAt(1)), q.bytesAt(2)}});
         }
-        *name = q.bytesAt(0);
-        value->type = static_cast<DWORD>(q.integerAt(1));
-        value->bytes = q.bytesAt(2);
-        return ERROR_SUCCESS;
+        return q.error();
     });
 }
 

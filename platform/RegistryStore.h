@@ -56,6 +56,11 @@ struct ValueData {
     std::string bytes;
 };
 
+struct NamedValue {
+    std::string name;
+    ValueData value;
+};
+
 // A file as the system tells files apart; all zero for none.
 struct FileIdentity {
     std::uint64_t device = 0;
@@ -106,7 +111,8 @@ public:
     LONG queryValue(KeyRef* key, const std::string& name, ValueData* value);
     // Every subkey name in case-insensitive order.
     LONG enumKeys(KeyRef* key, std::vector<std::string>* names);
-    LONG enumValue(KeyRef* key, DWORD index, std::string* name, ValueData* value);
+    // Every value, main's over under's, in case-insensitive name order.
+    LONG enumValues(KeyRef* key, std::vector<NamedValue>* values);
     // Makes the key in main first when it is only in under; key's ids then include main's row.
     LONG setValue(KeyRef* key, const std::string& name, const ValueData& value);
     LONG deleteValue(KeyRef* key, const std::string& name);

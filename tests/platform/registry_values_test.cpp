@@ -192,6 +192,109 @@ TEST_F(RegistryValues, EnumerateInCaseInsensitiveOrder) {
     EXPECT_EQ(12u, dataLength);
 }
 
+// Value number index of a walk as "name=bytes", or "<error N>".
+std::string valueAt(HKEY key, DWORD index) {
+    char name[64];
+    DWORD nameLength = sizeof name;
+    BYTE data[64];
+    DWORD dataLength = sizeof data;
+    const LONG error =
+        RegEnumValueA(key, index, name, &nameLength, nullptr, nullptr, data, &dataLength);
+    if (error != ERROR_SUCCESS) {
+        return "<error " + std::to_string(error) + ">";
+    }
+    return std::string(name, nameLength) + "=" +
+           std::string(reinterpret_cast<const char*>(data), dataLength);
+}
+
+// A walk lists the values as they were when it began at index 0; it reads them again when it
+// starts over or goes past what it read, so a change made meanwhile through another handle is
+// seen there and nowhere is a value of the old list mixed with the new one.
+TEST_F(RegistryValues, AWalkSeesChangesWhenItStartsOverOrPassesTheEnd) {
+    Key walked;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(key_, "walk", walked.out()));
+    Key other;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(key_, "walk", 0, KEY_ALL_ACCESS, other.out()));
+    for (const char* name : {"a", "b", "c"}) {
+        ASSERT_EQ(ERROR_SUCCESS, setValue(walked, name, REG_BINARY, "old"));
+    }
+
+    EXPECT_EQ("a=old", valueAt(walked, 0));
+    ASSERT_EQ(ERROR_SUCCESS, setValue(other, "b", REG_BINARY, "new"));
+    ASSERT_EQ(ERROR_SUCCESS, setValue(other, "0", REG_BINARY, "first"));
+    ASSERT_EQ(ERROR_SUCCESS, setValue(other, "d", REG_BINARY, "last"));
+    EXPECT_EQ("b=old", valueAt(walked, 1));
+    EXPECT_EQ("c=old", valueAt(walked, 2));
+    // Past what the walk read: read again, where the two values added meanwhile moved "c".
+    EXPECT_EQ("d=last", valueAt(walked, 4));
+    EXPECT_EQ("<error 259>", valueAt(walked, 5));
+
+    EXPECT_EQ("0=first", valueAt(walked, 0));
+    EXPECT_EQ("b=new", valueAt(walked, 2));
+
+    ASSERT_EQ(ERROR_SUCCESS, RegDeleteValueA(other, "0"));
+    ASSERT_EQ(ERROR_SUCCESS, RegDeleteValueA(other, "d"));
+    EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{
+                  {"a", "old"}, {"b", "new"}, {"c", "old"}}),
+              valuesOf(walked));
+
+    ASSERT_EQ(ERROR_SUCCESS, RegDeleteKeyA(key_, "walk"));
+    EXPECT_EQ("<error 1018>", valueAt(walked, 0));
+    EXPECT_EQ("<error 1018>", valueAt(walked, 1));
+}
+
+// Short buffers fail one index with the sizes needed and leave the rest of the walk intact:
+// asking the same index again with room enough gives that value, the next index the next one.
+TEST_F(RegistryValues, AWalkWithShortBuffersGoesOnWhereItStopped) {
+    const std::vector<std::pair<std::string, std::string>> stored = {
+        {"alpha", "1"}, {"beta", "two bytes and more"}, {"gamma", ""}, {"longer name", "x"}};
+    for (const auto& [name, data] : stored) {
+        ASSERT_EQ(ERROR_SUCCESS, setValue(key_, name.c_str(), REG_BINARY, data));
+    }
+
+    std::vector<std::pair<std::string, std::string>> walked;
+    for (DWORD index = 0;; ++index) {
+        SCOPED_TRACE(index);
+        // A name buffer one byte short: no NUL would fit.
+        std::vector<char> name(64, '#');
+        DWORD nameLength =
+            index < stored.size() ? static_cast<DWORD>(stored[index].first.size()) : 0;
+        DWORD dataLength = 0;
+        BYTE unused = 0xAB;
+        LONG error = RegEnumValueA(key_, index, name.data(), &nameLength, nullptr, nullptr, &unused,
+                                   &dataLength);
+        if (error == ERROR_NO_MORE_ITEMS) {
+            break;
+        }
+        ASSERT_EQ(ERROR_MORE_DATA, error);
+        EXPECT_EQ('#', name[0]);
+
+        nameLength = static_cast<DWORD>(name.size());
+        dataLength = 0;
+        error = RegEnumValueA(key_, index, name.data(), &nameLength, nullptr, nullptr, &unused,
+                              &dataLength);
+        const std::string data = stored[index].second;
+        if (data.empty()) {
+            ASSERT_EQ(ERROR_SUCCESS, error);
+        } else {
+            // The name fits, the data does not: the size needed is reported, the byte untouched.
+            ASSERT_EQ(ERROR_MORE_DATA, error);
+            EXPECT_EQ(data.size(), dataLength);
+            EXPECT_EQ(0xAB, unused);
+        }
+
+        std::vector<BYTE> bytes(dataLength);
+        nameLength = static_cast<DWORD>(name.size());
+        DWORD type = 0;
+        ASSERT_EQ(ERROR_SUCCESS, RegEnumValueA(key_, index, name.data(), &nameLength, nullptr,
+                                               &type, bytes.data(), &dataLength));
+        EXPECT_EQ(REG_BINARY, type);
+        walked.emplace_back(std::string(name.data(), nameLength),
+                            std::string(bytes.begin(), bytes.begin() + dataLength));
+    }
+    EXPECT_EQ(stored, walked);
+}
+
 // Rights a handle is opened with, and whether they let it write values.
 struct AccessCase {
     const char* label;
