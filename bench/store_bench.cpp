@@ -3,7 +3,9 @@
 // things games do with it most. The peer ("std" in the ratio table) keeps one connection to a
 // database of the plainest shape, vals(path, name, type, data), exact-case and keyed by
 // (path, name), with prepared statements. Both databases are files in one temporary folder
-// with the same journal settings, so the disk costs the same to each.
+// with the same journal settings, so the disk costs the same to each. A fourth piece of work,
+// the walk of a key with many values, shows that a walk costs one read of the key, not one per
+// value.
 #include "entry/Catalogues.h"
 #include "entry/SharedState.h"
 #include "fenwix.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -33,12 +36,14 @@ constexpr int kListGame = 12;
 constexpr int kListId = 1;
 constexpr int kListEntries = 100;
 constexpr int kSecondsPerDay = 86400;
+constexpr int kWalkValues = 40000;
 
 const std::string kOrvak = "SOFTWARE\\Orvak";
 const std::string kGamesKey = kOrvak + "\\games";
 const std::string kAdsKey = kOrvak + "\\ads";
 const std::string kListKey =
     kGamesKey + "\\" + std::to_string(kListGame) + "\\toplists\\" + std::to_string(kListId);
+const std::string kWalkKey = kOrvak + "\\walk";
 
 std::string dwordData(std::int32_t value) {
     const auto bits = static_cast<std::uint32_t>(value);
@@ -60,7 +65,14 @@ struct StoredValue {
     std::string data;
 };
 
-// The settings, the game records and the ads, the same on both sides.
+// The name of value number i of the walked key; the numbers keep the names in order.
+std::string walkName(int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "entry%05d", i);
+    return name;
+}
+
+// The settings, the game records, the ads and the walked key, the same on both sides.
 std::vector<StoredValue> storeContents() {
     std::vector<StoredValue> values = {
         {kOrvak, "addir", platform::REG_SZ, textData("/var/games/orvak/ads")},
@@ -92,6 +104,12 @@ std::vector<StoredValue> storeContents() {
                           textData("http://ads.orvak.example/ad" + std::to_string(id) + ".zip")});
         values.push_back({key, "gameids", platform::REG_SZ,
                           textData(std::to_string(id) + " " + std::to_string(id % 50 + 1))});
+    }
+    for (int i = 0; i < kWalkValues; ++i) {
+        values.push_back(i % 2 == 0
+                             ? StoredValue{kWalkKey, walkName(i), platform::REG_DWORD, dwordData(i)}
+                             : StoredValue{kWalkKey, walkName(i), platform::REG_SZ,
+                                           textData("player" + std::to_string(i))});
     }
     return values;
 }
@@ -240,13 +258,15 @@ public:
             prepare(&children_, "SELECT DISTINCT path FROM vals WHERE path>?1 AND path<?2") &&
             prepare(&upsert_, "INSERT OR REPLACE INTO vals VALUES(?1, ?2, ?3, ?4)") &&
             prepare(&deleteTree_, "DELETE FROM vals WHERE path=?1 OR (path>?2 AND path<?3)") &&
+            prepare(&walk_, "SELECT name, type, data FROM vals WHERE path=?1 ORDER BY name") &&
             prepare(&begin_, "BEGIN IMMEDIATE") && prepare(&commit_, "COMMIT");
         if (!ready) {
             error_ = std::string("peer: ") + sqlite3_errmsg(db_);
         }
     }
     ~Peer() {
-        for (sqlite3_stmt* stmt : {select_, children_, upsert_, deleteTree_, begin_, commit_}) {
+        for (sqlite3_stmt* stmt :
+             {select_, children_, upsert_, deleteTree_, walk_, begin_, commit_}) {
             sqlite3_finalize(stmt);
         }
         sqlite3_close(db_);
@@ -296,6 +316,20 @@ public:
         return names;
     }
 
+    // Every value of key, in name order, appended to values.
+    void walk(const std::string& key, std::vector<StoredValue>* values) {
+        sqlite3_bind_text(walk_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        while (sqlite3_step(walk_) == SQLITE_ROW) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(walk_, 0));
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(walk_, 2));
+            values->push_back(
+                {key, name, static_cast<DWORD>(sqlite3_column_int64(walk_, 1)),
+                 std::string(bytes == nullptr ? "" : bytes,
+                             static_cast<std::size_t>(sqlite3_column_bytes(walk_, 2)))});
+        }
+        sqlite3_reset(walk_);
+    }
+
     void begin() { run(begin_); }
     void commit() { run(commit_); }
 
@@ -337,6 +371,7 @@ private:
     sqlite3_stmt* children_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* deleteTree_ = nullptr;
+    sqlite3_stmt* walk_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     std::string error_;
@@ -659,5 +694,65 @@ void topListPeer(benchmark::State& state) {
     }
 }
 BENCHMARK(topListPeer)->Name("store/toplist_100/std")->Unit(benchmark::kMicrosecond);
+
+// --- walk_40000: every value of a key with 40,000 values, names, types and bytes. ---
+
+// The library's side walks as a caller of the Win32 calls does: one handle, one index after
+// the other until there are no more, each value copied out of fixed buffers.
+void walkFenwix(benchmark::State& state) {
+    if (!useStore(state)) {
+        return;
+    }
+    std::vector<StoredValue> walked;
+    const auto round = [&] {
+        walked.clear();
+        platform::KeyHandle key;
+        if (platform::RegOpenKeyExA(platform::HKEY_LOCAL_MACHINE, kWalkKey.c_str(), 0,
+                                    platform::KEY_READ, key.out()) != platform::ERROR_SUCCESS) {
+            return;
+        }
+        char name[256];
+        platform::BYTE data[256];
+        for (DWORD index = 0;; ++index) {
+            DWORD nameLength = sizeof name;
+            DWORD dataLength = sizeof data;
+            DWORD type = 0;
+            if (platform::RegEnumValueA(key.get(), index, name, &nameLength, nullptr, &type, data,
+                                        &dataLength) != platform::ERROR_SUCCESS) {
+                break;
+            }
+            walked.push_back({kWalkKey, std::string(name, nameLength), type,
+                              std::string(reinterpret_cast<const char*>(data), dataLength)});
+        }
+    };
+    round();
+    for (auto _ : state) {
+        round();
+    }
+    if (walked.size() != kWalkValues) {
+        state.SkipWithError("the walk did not see every value");
+    }
+}
+BENCHMARK(walkFenwix)->Name("store/walk_40000/fenwix")->Unit(benchmark::kMillisecond);
+
+void walkPeer(benchmark::State& state) {
+    Peer peer;
+    if (!peer.ready(state)) {
+        return;
+    }
+    std::vector<StoredValue> walked;
+    const auto round = [&] {
+        walked.clear();
+        peer.walk(kWalkKey, &walked);
+    };
+    round();
+    for (auto _ : state) {
+        round();
+    }
+    if (walked.size() != kWalkValues) {
+        state.SkipWithError("the walk did not see every value");
+    }
+}
+BENCHMARK(walkPeer)->Name("store/walk_40000/std")->Unit(benchmark::kMillisecond);
 
 }  // namespace

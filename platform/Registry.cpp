@@ -14,6 +14,18 @@
 #include <utility>
 #include <vector>
 
+namespace platform {
+
+// What a walk of a key's subkeys or values read at index 0, and the store's version then; the
+// empty version of a failed reading is never current.
+template <typename Item>
+struct Listing {
+    std::vector<Item> items;
+    StoreVersion version;
+};
+
+}  // namespace platform
+
 struct HKEY__ {
     HKEY__(std::shared_ptr<platform::RegistryStore> store, platform::KeyRef key, bool writeAccess)
         : store(std::move(store)), key(std::move(key)), writeAccess(writeAccess) {}
@@ -22,11 +34,11 @@ struct HKEY__ {
     // Its ids are read and changed only under the store's lock.
     platform::KeyRef key;
     const bool writeAccess;
-    // The subkey names and the values that the enumerations from index 0 saw; the later indexes
-    // read them, so that a walk over n subkeys or values costs one query, not n.
+    // The later indexes of a walk read these, so that a walk over n subkeys or values costs one
+    // query, not n.
     std::mutex enumerationMutex;
-    std::vector<std::string> subkeys;
-    std::vector<platform::NamedValue> values;
+    platform::Listing<std::string> subkeys;
+    platform::Listing<platform::NamedValue> values;
 };
 
 namespace platform {
@@ -331,30 +343,36 @@ LONG RegQueryValueExA(HKEY key, const char* name, DWORD*, DWORD* type, BYTE* dat
 
 namespace {
 
-// What a walk of key's subkeys or values reads at index: the list the handle keeps, read again
-// at index 0 (a walk that starts again sees the store as it is then) and at an index the last
-// reading did not reach. The root keeps nothing and reads the list every time.
-template <typename Item, typename Read>
-LONG enumerated(const Target& target, std::vector<Item> HKEY__::*kept, DWORD index, Read read,
-                Item* item) {
-    std::vector<Item> rootItems;
-    std::vector<Item>* items = &rootItems;
+// Gives use the item a walk of key's subkeys or values reads at index, from the listing the
+// handle keeps. The listing is read again at index 0, so that a walk that starts again sees the
+// store as it is then, and at an index it does not reach when the store has been written since,
+// so that the end of a walk is the end of what the store holds. The root keeps nothing and
+// reads the list each time.
+template <typename Item, typename Read, typename Use>
+LONG enumerated(const Target& target, Listing<Item> HKEY__::*kept, DWORD index, Read read,
+                Use use) {
+    Listing<Item> rootListing;
+    Listing<Item>* listing = &rootListing;
     std::unique_lock<std::mutex> lock;
     if (target.handle != nullptr) {
         lock = std::unique_lock<std::mutex>(target.handle->enumerationMutex);
-        items = &(target.handle.get()->*kept);
+        listing = &(target.handle.get()->*kept);
     }
-    if (index == 0 || index >= items->size()) {
-        if (const LONG error = read(items); error != ERROR_SUCCESS) {
-            items->clear();
+    bool current = false;
+    if (index > 0 && index >= listing->items.size() && target.handle != nullptr) {
+        StoreVersion now;
+        current = target.store->version(&now) == ERROR_SUCCESS && now == listing->version;
+    }
+    if (index == 0 || (index >= listing->items.size() && !current)) {
+        if (const LONG error = read(&listing->items, &listing->version); error != ERROR_SUCCESS) {
+            *listing = Listing<Item>();
             return error;
         }
     }
-    if (index >= items->size()) {
+    if (index >= listing->items.size()) {
         return ERROR_NO_MORE_ITEMS;
     }
-    *item = (*items)[index];
-    return ERROR_SUCCESS;
+    return use(listing->items[index]);
 }
 
 }  // namespace
@@ -367,21 +385,18 @@ LONG RegEnumKeyA(HKEY key, DWORD index, char* name, DWORD nameLength) {
     if (const LONG error = resolve(key, &target); error != ERROR_SUCCESS) {
         return error;
     }
-    std::string found;
-    if (const LONG error = enumerated(
-            target, &HKEY__::subkeys, index,
-            [&target](std::vector<std::string>* names) {
-                return target.store->enumKeys(target.key, names);
-            },
-            &found);
-        error != ERROR_SUCCESS) {
-        return error;
-    }
-    if (nameLength < found.size() + 1) {
-        return ERROR_MORE_DATA;
-    }
-    std::memcpy(name, found.c_str(), found.size() + 1);
-    return ERROR_SUCCESS;
+    return enumerated(
+        target, &HKEY__::subkeys, index,
+        [&target](std::vector<std::string>* names, StoreVersion* version) {
+            return target.store->enumKeys(target.key, names, version);
+        },
+        [&](const std::string& found) {
+            if (nameLength < found.size() + 1) {
+                return ERROR_MORE_DATA;
+            }
+            std::memcpy(name, found.c_str(), found.size() + 1);
+            return ERROR_SUCCESS;
+        });
 }
 
 LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD*, DWORD* type,
@@ -393,25 +408,22 @@ LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD*,
     if (const LONG error = resolve(key, &target); error != ERROR_SUCCESS) {
         return error;
     }
-    NamedValue found;
-    if (const LONG error = enumerated(
-            target, &HKEY__::values, index,
-            [&target](std::vector<NamedValue>* values) {
-                return target.store->enumValues(target.key, values);
-            },
-            &found);
-        error != ERROR_SUCCESS) {
-        return error;
-    }
-    if (*nameLength < found.name.size() + 1) {
-        return ERROR_MORE_DATA;
-    }
-    std::memcpy(name, found.name.c_str(), found.name.size() + 1);
-    *nameLength = static_cast<DWORD>(found.name.size());
-    if (type != nullptr) {
-        *type = found.value.type;
-    }
-    return copyOut(found.value.bytes, data, dataLength);
+    return enumerated(
+        target, &HKEY__::values, index,
+        [&target](std::vector<NamedValue>* values, StoreVersion* version) {
+            return target.store->enumValues(target.key, values, version);
+        },
+        [&](const NamedValue& found) {
+            if (*nameLength < found.name.size() + 1) {
+                return ERROR_MORE_DATA;
+            }
+            std::memcpy(name, found.name.c_str(), found.name.size() + 1);
+            *nameLength = static_cast<DWORD>(found.name.size());
+            if (type != nullptr) {
+                *type = found.value.type;
+            }
+            return copyOut(found.value.bytes, data, dataLength);
+        });
 }
 
 LONG RegSetValueExA(HKEY key, const char* name, DWORD, DWORD type, const BYTE* data,

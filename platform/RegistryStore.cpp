@@ -89,6 +89,8 @@ enum RegistryStore::Statement : int {
     kEnumKeys,
     kEnumValues,
     kEnumMergedValues,
+    kMainVersion,
+    kUnderVersion,
     kSetValue,
     kUnderValue,
     kDeleteValue,
@@ -119,6 +121,8 @@ const char* const kStatementSql[] = {
     "SELECT name FROM " MERGED_SUBKEYS " ORDER BY name COLLATE NOCASE",
     "SELECT name, type, data FROM main.vals WHERE path=?1 ORDER BY name COLLATE NOCASE",
     MERGED_VALUES "SELECT name, type, data FROM v ORDER BY name COLLATE NOCASE",
+    "PRAGMA main.data_version",
+    "PRAGMA under.data_version",
     "INSERT INTO main.vals(path, name, type, data) VALUES(?1, ?2, ?3, ?4)"
     " ON CONFLICT(path, name) DO UPDATE SET type=excluded.type, data=excluded.data",
     "SELECT 1 FROM under.vals WHERE path=?1 AND name=?2",
@@ -131,7 +135,7 @@ const char* const kStatementSql[] = {
     "DELETE FROM main.vals WHERE " INSIDE_TREE,
     "DELETE FROM main.keys WHERE " INSIDE_TREE,
 };
-static_assert(sizeof kStatementSql / sizeof kStatementSql[0] == 20);
+static_assert(sizeof kStatementSql / sizeof kStatementSql[0] == 22);
 
 // The parent path and last name of a canonical non-root path.
 std::pair<std::string, std::string> splitLast(const std::string& path) {
@@ -492,6 +496,7 @@ LONG RegistryStore::writing(Operation operation) {
     if (!layout_.writable) {
         return ERROR_ACCESS_DENIED;
     }
+    ++writes_;
     WriteScope scope(*this);
     if (scope.status() != ERROR_SUCCESS) {
         return scope.status();
@@ -631,8 +636,34 @@ LONG RegistryStore::queryValue(KeyRef* key, const std::string& name, ValueData* 
     });
 }
 
-LONG RegistryStore::enumKeys(KeyRef* key, std::vector<std::string>* names) {
+LONG RegistryStore::version(StoreVersion* version) {
     return reading([&] {
+        version->generation = generation_;
+        version->writes = writes_;
+        Query main(*this, kMainVersion);
+        if (!main.step()) {
+            return main.error() != ERROR_SUCCESS ? main.error() : ERROR_BADDB;
+        }
+        version->main = main.integerAt(0);
+        if (!underlaid_) {
+            return ERROR_SUCCESS;
+        }
+        Query under(*this, kUnderVersion);
+        if (!under.step()) {
+            return under.error() != ERROR_SUCCESS ? under.error() : ERROR_BADDB;
+        }
+        version->under = under.integerAt(0);
+        return ERROR_SUCCESS;
+    });
+}
+
+LONG RegistryStore::enumKeys(KeyRef* key, std::vector<std::string>* names, StoreVersion* version) {
+    return reading([&] {
+        // Asked before the rows, so that a write landing between the two makes the version
+        // older than the rows, never newer.
+        if (const LONG error = this->version(version); error != ERROR_SUCCESS) {
+            return error;
+        }
         if (const LONG alive = checkAlive(key); alive != ERROR_SUCCESS) {
             return alive;
         }
@@ -646,8 +677,12 @@ LONG RegistryStore::enumKeys(KeyRef* key, std::vector<std::string>* names) {
     });
 }
 
-LONG RegistryStore::enumValues(KeyRef* key, std::vector<NamedValue>* values) {
+LONG RegistryStore::enumValues(KeyRef* key, std::vector<NamedValue>* values,
+                               StoreVersion* version) {
     return reading([&] {
+        if (const LONG error = this->version(version); error != ERROR_SUCCESS) {
+            return error;
+        }
         if (const LONG alive = checkAlive(key); alive != ERROR_SUCCESS) {
             return alive;
         }
@@ -760,6 +795,7 @@ RegistryTransaction::RegistryTransaction()
 
 RegistryTransaction::~RegistryTransaction() {
     if (active_) {
+        ++store_->writes_;
         store_->exec("ROLLBACK");
     }
 }
@@ -771,6 +807,7 @@ LONG RegistryTransaction::commit() {
     active_ = false;
     status_ = store_->exec("COMMIT");
     if (status_ != ERROR_SUCCESS) {
+        ++store_->writes_;
         store_->exec("ROLLBACK");
     }
     return status_;

@@ -72,6 +72,20 @@ struct FileIdentity {
     bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };
 
+// Where the store's contents stood when they were read: two equal versions mean that nothing was
+// written to either database in between, by this process or another.
+struct StoreVersion {
+    std::uint64_t generation = 0;
+    std::uint64_t writes = 0;
+    std::int64_t main = 0;
+    std::int64_t under = 0;
+
+    bool operator==(const StoreVersion& other) const {
+        return generation == other.generation && writes == other.writes && main == other.main &&
+               under == other.under;
+    }
+};
+
 struct KeyInfo {
     DWORD subKeys = 0;
     DWORD maxSubKeyLength = 0;
@@ -109,10 +123,12 @@ public:
     // The subkey figures only when withSubKeys.
     LONG keyInfo(KeyRef* key, bool withSubKeys, KeyInfo* info);
     LONG queryValue(KeyRef* key, const std::string& name, ValueData* value);
-    // Every subkey name in case-insensitive order.
-    LONG enumKeys(KeyRef* key, std::vector<std::string>* names);
-    // Every value, main's over under's, in case-insensitive name order.
-    LONG enumValues(KeyRef* key, std::vector<NamedValue>* values);
+    LONG version(StoreVersion* version);
+    // Every subkey name in case-insensitive order, and the version they were read at.
+    LONG enumKeys(KeyRef* key, std::vector<std::string>* names, StoreVersion* version);
+    // Every value, main's over under's, in case-insensitive name order, and the version they
+    // were read at.
+    LONG enumValues(KeyRef* key, std::vector<NamedValue>* values, StoreVersion* version);
     // Makes the key in main first when it is only in under; key's ids then include main's row.
     LONG setValue(KeyRef* key, const std::string& name, const ValueData& value);
     LONG deleteValue(KeyRef* key, const std::string& name);
@@ -164,6 +180,9 @@ private:
     std::vector<std::pair<std::string, FileIdentity>> files_;
     // Counts the connections made; KeyIds::generation names one of them.
     std::uint64_t generation_ = 0;
+    // Counts the writes of this connection, kept or undone, which the databases' own versions
+    // do not count.
+    std::uint64_t writes_ = 0;
     // How many operations of the locking thread are running; only the outermost follows the
     // files, so that one call stats them once.
     int depth_ = 0;

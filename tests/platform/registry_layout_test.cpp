@@ -193,6 +193,40 @@ TEST_F(RegistryOverlay, SubkeysOfBothEnumerateOnce) {
     EXPECT_EQ(std::vector<std::string>{"Orvak"}, subKeyNames(open("SOFTWARE")));
 }
 
+// A walk that has reached its end reads the key again when either database was written since,
+// here by other programs: what they added is found at the next index; with nothing written the
+// end stays the end.
+TEST_F(RegistryOverlay, AWalkAtItsEndSeesWhatOtherProgramsAddedBelowOrAbove) {
+    const Key orvak = open("SOFTWARE\\Orvak");
+    ASSERT_EQ(3u, valuesOf(orvak).size());
+    char name[32];
+    DWORD nameLength = sizeof name;
+    EXPECT_EQ(ERROR_NO_MORE_ITEMS,
+              RegEnumValueA(orvak, 3, name, &nameLength, nullptr, nullptr, nullptr, nullptr));
+
+    const struct {
+        const std::string* file;
+        const char* name;
+    } added[] = {{&machine_, "x from the machine"}, {&overlay_, "y from the overlay"}};
+    DWORD index = 3;
+    for (const auto& [file, value] : added) {
+        SCOPED_TRACE(value);
+        Sqlite other(*file);
+        ASSERT_EQ(SQLITE_OK, other.exec(("INSERT INTO vals(path, name, type, data) VALUES("
+                                         "'SOFTWARE\\Orvak', '"s +
+                                         value + "', 1, x'00')")
+                                            .c_str()));
+        nameLength = sizeof name;
+        ASSERT_EQ(ERROR_SUCCESS, RegEnumValueA(orvak, index, name, &nameLength, nullptr, nullptr,
+                                               nullptr, nullptr));
+        EXPECT_STREQ(value, name);
+        ++index;
+        nameLength = sizeof name;
+        EXPECT_EQ(ERROR_NO_MORE_ITEMS, RegEnumValueA(orvak, index, name, &nameLength, nullptr,
+                                                     nullptr, nullptr, nullptr));
+    }
+}
+
 TEST_F(RegistryOverlay, WritingAMachineKeyLandsInTheOverlay) {
     {
         const Key game = open("software\\orvak\\GAMES\\12", KEY_SET_VALUE | KEY_QUERY_VALUE);
