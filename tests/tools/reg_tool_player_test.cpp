@@ -35,13 +35,12 @@ constexpr const char* kOverlay = "/var/player/state/orvak/registry.db";
 constexpr const char* kGame = "HKLM\\SOFTWARE\\Orvak\\games\\12";
 
 // Runs the tool as the process is now (root or player), with extra variables of the form
-// NAME=value; its streams go through files in the player's home.
+// NAME=value that win over the process's own; its streams go through files in the player's home.
 Outcome tool(const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> env;
+    std::vector<std::string> env(extra);
     for (char** entry = environ; *entry != nullptr; ++entry) {
         env.emplace_back(*entry);
     }
-    env.insert(env.end(), extra.begin(), extra.end());
     std::vector<std::string> argv{FENWIX_REG_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
     const std::string out = std::string(kPlayerHome) + "/out";
