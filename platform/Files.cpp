@@ -25,13 +25,6 @@ HANDLE CreateFileA(const char* path, DWORD access, DWORD, void*, DWORD dispositi
             fd =
                 ::open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
         } while (fd < 0 && errno == EINTR);
-    } else if ((access & kGenericRead) != 0 && disposition == kOpenExisting) {
-        fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat st;
-        if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
-            ::close(fd);
-            fd = -1;
-        }
     }
     return fd >= 0 ? fd : kInvalidHandle;
 }
@@ -92,17 +85,6 @@ bool RemoveDirectoryA(const char* path) {
 int OpenFile(const char* path, OFSTRUCT*, DWORD) {
     struct stat st;
     return ::stat(nativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode) ? 0 : kHFileError;
-}
-
-bool writeWholeFile(const std::string& path, const char* bytes, DWORD n) {
-    const HANDLE file = CreateFileA(path.c_str(), kGenericWrite, 0, nullptr, kCreateAlways,
-                                    kFileAttributeNormal, 0);
-    if (file == kInvalidHandle) {
-        return false;
-    }
-    const bool written = WriteFile(file, bytes, n, nullptr, nullptr);
-    CloseHandle(file);
-    return written;
 }
 
 std::string homeFolder() {

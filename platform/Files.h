@@ -21,18 +21,16 @@ namespace platform {
 using HANDLE = std::intptr_t;
 constexpr HANDLE kInvalidHandle = -1;
 
-constexpr DWORD kGenericRead = 0x80000000;
 constexpr DWORD kGenericWrite = 0x40000000;
 constexpr DWORD kCreateAlways = 2;
-constexpr DWORD kOpenExisting = 3;
 constexpr DWORD kFileAttributeNormal = 0x80;
 constexpr DWORD kOfExist = 0x4000;
 constexpr int kHFileError = -1;
 
 std::string nativePath(const std::string& path);
 
-// kGenericRead with kOpenExisting opens an existing file (not a folder) for reading;
-// kGenericWrite with kCreateAlways creates or truncates one. kInvalidHandle on failure.
+// kGenericWrite with kCreateAlways creates or truncates a file (files are read through
+// Folder.h). kInvalidHandle on failure or for any other access.
 // Sharing, security and template arguments are accepted and not used.
 HANDLE CreateFileA(const char* path, DWORD access, DWORD share, void* security, DWORD disposition,
                    DWORD flags, HANDLE templateFile);
@@ -51,10 +49,6 @@ bool RemoveDirectoryA(const char* path);
 struct OFSTRUCT {};
 // With kOfExist: kHFileError unless path exists as a file (a folder is not a file).
 int OpenFile(const char* path, OFSTRUCT* info, DWORD style);
-
-// Creates (or replaces) the file path and writes the n bytes in one write; false when either
-// fails.
-bool writeWholeFile(const std::string& path, const char* bytes, DWORD n);
 
 // The user's home folder ($HOME, or the password database's).
 std::string homeFolder();
