@@ -2,7 +2,7 @@
 #include "ads/AdDisplay.h"
 #include "entry/ReferralId.h"
 #include "entry/SharedState.h"
-#include "ui/FrontDialog.h"
+#include "update/FrontDialog.h"
 
 #include <ctime>
 

@@ -1,19 +1,16 @@
 // What the loader runs when a game maps and unmaps libfenwix.so, in place of a DLL entry point.
 // The settings' defaults and the empty catalogues exist before onLoad runs (SharedState.cpp).
 #include "entry/SharedState.h"
+#include "platform/Module.h"
 
 #include <ace/Init_ACE.h>
-#include <dlfcn.h>
 
 namespace orvak {
 namespace fenwix {
 namespace {
 
 __attribute__((constructor)) void onLoad() {
-    Dl_info self;
-    if (dladdr(reinterpret_cast<void*>(&onLoad), &self) != 0) {
-        moduleHandle = static_cast<HINSTANCE>(self.dli_fbase);
-    }
+    platform::setModuleHandle(platform::moduleOf(reinterpret_cast<const void*>(&onLoad)));
     ACE::init();
     loadSettings();
 }

@@ -20,7 +20,6 @@ std::string updateServlet FENWIX_EARLY;
 std::string updateUrl FENWIX_EARLY;
 std::string debugUrl FENWIX_EARLY;
 
-HINSTANCE moduleHandle = nullptr;
 char** gameStrings = nullptr;
 std::uint32_t standaloneGameId = 0;
 std::time_t standaloneStartTime = 0;

@@ -44,7 +44,6 @@ extern std::string updateUrl;      // "updateurl": base of the update and click-
 extern std::string debugUrl;       // "debugurl": where error reports are posted
 
 // Process-wide state.
-extern HINSTANCE moduleHandle;  // this library, set when it is loaded
 extern char** gameStrings;      // the game's string table (entries 0 to 34), not owned
 extern std::uint32_t standaloneGameId;
 extern std::time_t standaloneStartTime;

@@ -1,5 +1,7 @@
 #include "platform/Screen.h"
 
+#include "platform/Display.h"
+
 #include <X11/Xresource.h>
 
 #include <cstdlib>

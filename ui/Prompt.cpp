@@ -1,6 +1,6 @@
 #include "ui/Prompt.h"
 
-#include "entry/SharedState.h"
+#include "platform/Module.h"
 #include "ui/Component.h"
 
 #include <algorithm>
@@ -29,7 +29,7 @@ constexpr int kTextWrapWidth = 420;
 class YesNoPrompt : public Frame {
 public:
     YesNoPrompt(int number, const std::string& caption, const std::string& text)
-        : Frame(orvak::fenwix::moduleHandle, number, caption, "Prompt"), text(text) {
+        : Frame(platform::moduleHandle(), number, caption, "Prompt"), text(text) {
         setEscapeCommand(IDNO);
     }
     ~YesNoPrompt() override { closeWindow(); }

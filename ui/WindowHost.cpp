@@ -1,6 +1,6 @@
 #include "ui/WindowHost.h"
 
-#include "platform/Screen.h"
+#include "platform/Display.h"
 #include "ui/ControlPainter.h"
 #include "ui/Icon.h"
 

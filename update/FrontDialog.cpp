@@ -1,8 +1,9 @@
-#include "ui/FrontDialog.h"
+#include "update/FrontDialog.h"
 
 #include "ads/AdDisplay.h"
 #include "ads/BrowserWindow.h"
 #include "entry/SharedState.h"
+#include "platform/Module.h"
 #include "ui/Image.h"
 
 #include <condition_variable>
@@ -121,7 +122,7 @@ std::mutex retiredLock;
 
 FrontDialog::FrontDialog(orvak::fenwix::Fenwix* service, const std::string& title, HBITMAP logo,
                          bool updateCheckOnly)
-    : Frame(orvak::fenwix::moduleHandle, kDialogNumber, title, kClassWord),
+    : Frame(platform::moduleHandle(), kDialogNumber, title, kClassWord),
       service(service),
       logo(logo),
       updateCheckOnly(updateCheckOnly),

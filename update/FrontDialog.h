@@ -7,8 +7,8 @@
 // waitUntilClosed; the frame's thread runs the handlers (and ends the process where a handler
 // says so); the update check runs on a worker thread and hands its result to the frame's thread,
 // which drops a result that comes after the check was cancelled.
-#ifndef FENWIX_UI_FRONT_DIALOG_H
-#define FENWIX_UI_FRONT_DIALOG_H
+#ifndef FENWIX_UPDATE_FRONT_DIALOG_H
+#define FENWIX_UPDATE_FRONT_DIALOG_H
 
 #include "fenwix.h"
 #include "ui/Component.h"

@@ -9,7 +9,7 @@
 #include "tests/support/ServicesTest.h"
 #include "tests/support/SharedStateReset.h"
 #include "tests/support/TempRegistry.h"
-#include "ui/FrontDialog.h"
+#include "update/FrontDialog.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,7 +61,6 @@ std::vector<std::string> gameTexts() {
 
 // The settings every game of these tests runs with; the update service's port is the test's.
 void useGameSettings(const std::string& folder) {
-    fx::moduleHandle = nullptr;
     fx::updateHost = "127.0.0.1";
     fx::updateServlet = "/update";
     fx::updateUrl = "http://127.0.0.1/page";
