@@ -6,8 +6,8 @@
 // with the same journal settings, so the disk costs the same to each. A fourth piece of work,
 // the walk of a key with many values, shows that a walk costs one read of the key, not one per
 // value.
-#include "entry/Catalogues.h"
-#include "entry/SharedState.h"
+#include "ads/Catalogues.h"
+#include "ads/LoadSettings.h"
 #include "fenwix.h"
 #include "platform/Registry.h"
 #include "platform/RegistryValues.h"
@@ -469,16 +469,15 @@ void loadSettingsFenwix(benchmark::State& state) {
         return;
     }
     const auto round = [] {
-        orvak::fenwix::gameRecords().clear();
-        orvak::fenwix::adRecords().clear();
-        orvak::fenwix::loadSettings();
+        ads::gameRecords().clear();
+        ads::adRecords().clear();
+        ads::loadSettings();
     };
     round();
     for (auto _ : state) {
         round();
     }
-    if (orvak::fenwix::gameRecords().size() != kGames ||
-        orvak::fenwix::adRecords().size() != kAds) {
+    if (ads::gameRecords().size() != kGames || ads::adRecords().size() != kAds) {
         state.SkipWithError("the catalogues did not load whole");
     }
 }

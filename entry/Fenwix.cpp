@@ -1,7 +1,10 @@
 #include "fenwix.h"
+
 #include "ads/AdDisplay.h"
-#include "entry/ReferralId.h"
-#include "entry/SharedState.h"
+#include "records/ReferralId.h"
+#include "report/ErrorCounter.h"
+#include "report/Offer.h"
+#include "settings/ProcessState.h"
 #include "update/FrontDialog.h"
 
 #include <ctime>
@@ -16,30 +19,30 @@ Fenwix::Fenwix()
       title(nullptr),
       logo(nullptr),
       startTime(0) {
-    gameStrings = nullptr;
+    settings::process.gameStrings = nullptr;
 }
 
 Fenwix::~Fenwix() {
-    gameStrings = nullptr;
+    settings::process.gameStrings = nullptr;
     delete title;
     delete record;
 }
 
 void Fenwix::init(int gameId, HINSTANCE gameInstance, void* gameLogo, char** strings,
                   bool checkOnly) {
-    fillUnsetRefId(gameId);
+    records::fillUnsetRefId(gameId);
     startTime = static_cast<int>(std::time(nullptr));
     instance = gameInstance;
     logo = static_cast<HBITMAP>(gameLogo);
     updateCheckOnly = checkOnly;
-    gameStrings = strings;
+    settings::process.gameStrings = strings;
     title = new std::string(std::string(strings[1]) + strings[0]);
     record = new GameRegistryInfo(gameId);
     record->readFromRegistry();
     if (!updateCheckOnly && !record->needToCheckForUpdates()) {
         return;
     }
-    ui::FrontDialog dialog(this, *title, logo, updateCheckOnly);
+    update::FrontDialog dialog(this, *title, logo, updateCheckOnly);
     // Without a display there is no dialog to wait for: the game goes on.
     if (dialog.handle() == nullptr) {
         return;
@@ -55,7 +58,16 @@ GameRegistryInfo* Fenwix::getGameRegistryInfo() {
 }
 
 void Fenwix::showAd() {
-    showAdPage(record->getGameID(), static_cast<int>(std::time(nullptr)) - startTime);
+    ads::showAdPage(record->getGameID(), static_cast<int>(std::time(nullptr)) - startTime);
+}
+
+void Fenwix::debug(bool systemException, char* customText) {
+    const int count = incrementAndGetExceptionCount("SOFTWARE\\Orvak", "fenwixerrorcount");
+    report::offerServiceReport(record, systemException, count, customText);
+}
+
+int Fenwix::incrementAndGetExceptionCount(std::string keyPath, std::string valueName) {
+    return report::incrementAndGetCount(keyPath, valueName);
 }
 
 }  // namespace fenwix

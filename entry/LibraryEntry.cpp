@@ -1,6 +1,7 @@
 // What the loader runs when a game maps and unmaps libfenwix.so, in place of a DLL entry point.
-// The settings' defaults and the empty catalogues exist before onLoad runs (SharedState.cpp).
-#include "entry/SharedState.h"
+// The settings' defaults and the empty catalogues exist before onLoad runs (they are initialised
+// ahead of everything else).
+#include "ads/LoadSettings.h"
 #include "platform/Module.h"
 
 #include <ace/Init_ACE.h>
@@ -12,7 +13,7 @@ namespace {
 __attribute__((constructor)) void onLoad() {
     platform::setModuleHandle(platform::moduleOf(reinterpret_cast<const void*>(&onLoad)));
     ACE::init();
-    loadSettings();
+    ads::loadSettings();
 }
 
 // The catalogues and the records in them stay until the process ends.

@@ -1,36 +1,73 @@
-#include "ads/AdDisplay.h"
-#include "entry/ReferralId.h"
-#include "entry/SharedState.h"
 #include "fenwix.h"
+
+#include "ads/AdDisplay.h"
+#include "ads/LoadSettings.h"
+#include "records/ReferralId.h"
+#include "report/Offer.h"
+#include "settings/ProcessState.h"
+#include "settings/Settings.h"
+#include "update/UpdateCheck.h"
+#include "update/UpdatePage.h"
 
 #include <ctime>
 
+using orvak::fenwix::GameRegistryInfo;
+
+namespace {
+
+int standaloneGame() {
+    return static_cast<int>(settings::process.standaloneGameId);
+}
+
+}  // namespace
+
 void Fenwix_StandAlone_Init(unsigned int gameId, const char* caption, const char* text) {
-    using namespace orvak::fenwix;
-    standaloneStartTime = std::time(nullptr);
-    standaloneGameId = gameId;
-    errorPromptText = text;
-    errorPromptCaption = caption;
-    loadSettings();
-    if (errorPromptText.empty()) {
-        errorPromptText = kDefaultErrorPromptText;
+    settings::ProcessState& process = settings::process;
+    process.standaloneStartTime = std::time(nullptr);
+    process.standaloneGameId = gameId;
+    process.errorPromptText = text;
+    process.errorPromptCaption = caption;
+    ads::loadSettings();
+    if (process.errorPromptText.empty()) {
+        process.errorPromptText = settings::kDefaultErrorPromptText;
     }
-    if (errorPromptCaption.empty()) {
-        errorPromptCaption = kDefaultErrorPromptCaption;
+    if (process.errorPromptCaption.empty()) {
+        process.errorPromptCaption = settings::kDefaultErrorPromptCaption;
     }
-    fillUnsetRefId(static_cast<int>(gameId));
+    records::fillUnsetRefId(static_cast<int>(gameId));
 }
 
 bool Fenwix_StandAlone_UpdateCheckNeeded() {
-    orvak::fenwix::GameRegistryInfo record(static_cast<int>(orvak::fenwix::standaloneGameId));
+    GameRegistryInfo record(standaloneGame());
     return record.needToCheckForUpdates();
 }
 
 void Fenwix_StandAlone_ShowAd() {
-    using namespace orvak::fenwix;
-    if (adSuppressed) {
+    if (settings::process.adSuppressed) {
         return;
     }
-    showAdPage(static_cast<int>(standaloneGameId),
-               static_cast<int>(std::time(nullptr) - standaloneStartTime));
+    ads::showAdPage(standaloneGame(),
+                    static_cast<int>(std::time(nullptr) - settings::process.standaloneStartTime));
+}
+
+orvak::morliq::UpdateInformation Fenwix_StandAlone_CheckUpdate() {
+    const int gameId = standaloneGame();
+    GameRegistryInfo record(gameId);
+    record.readFromRegistry();
+    orvak::morliq::UpdateInformation info(gameId);
+    const settings::Settings& current = settings::current;
+    update::requestUpdateInfo(current.updateHost, current.updatePort, current.updateServlet, gameId,
+                              record.getGameSetID(), record.getVersion(), &info);
+    return info;
+}
+
+void Fenwix_StandAlone_ShowUpdatePage() {
+    GameRegistryInfo record(standaloneGame());
+    record.readFromRegistry();
+    update::openUpdatePage(record);
+    settings::process.adSuppressed = true;
+}
+
+void Fenwix_StandAlone_SendBugReport(char* customText) {
+    report::offerStandAloneReport(customText);
 }

@@ -173,10 +173,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return -1;
     }
     const platform::Folder ads = platform::Folder::open(sandbox.ads());
-    orvak::fenwix::unpackArchive(ads, "archive.zip", ads.openFolder("planted"));
+    ads::unpackArchive(ads, "archive.zip", ads.openFolder("planted"));
     sandbox.checkNothingOutside();
 
-    orvak::fenwix::AdFetch fetch(ads, 7);
+    ads::AdFetch fetch(ads, 7);
     writeFile(sandbox.ads() + "/" + platform::nativePath(fetch.archiveName()), data, size);
     fetch.unpackAndPlace();
     sandbox.checkNothingOutside();

@@ -16,16 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return -1;
     }
     fenwix_fuzz::FedConnection connection(data, size);
-    orvak::morliq::UpdateAnswer answer;
+    update::UpdateAnswer answer;
     auto* ads = new core::Vector;
     try {
-        orvak::morliq::readUpdateAnswer(connection.input(), &answer, ads);
+        update::readUpdateAnswer(connection.input(), &answer, ads);
     } catch (const core::EOFException&) {
         // The answer ended early: what was read so far stays in answer and ads.
     }
     std::set<int> ids;
     for (std::int32_t i = 0; i < ads->size(); ++i) {
-        auto* ad = static_cast<orvak::fenwix::AdRecord*>(ads->elementAt(i));
+        auto* ad = static_cast<ads::AdRecord*>(ads->elementAt(i));
         const bool valid = ad != nullptr && ad->getID() > 0 && ids.insert(ad->getID()).second;
         core::releaseAndDelete(ad);
         if (!valid) {

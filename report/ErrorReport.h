@@ -1,6 +1,5 @@
 // Error reports: the plain-text report about the game and this machine that Fenwix::debug and
-// Fenwix_StandAlone_SendBugReport build, ask the player about and post to the "debugurl"
-// setting. The entry points themselves are defined in ErrorReport.cpp.
+// Fenwix_StandAlone_SendBugReport build (see Offer.h for asking the player and sending it).
 //
 // The report's lines are separated by LF alone and the custom text ends it without a line end of
 // its own. Every number is written as a signed 32-bit decimal, the 16-bit ones taken as unsigned

@@ -2,9 +2,11 @@
 
 #include "ads/AdDisplay.h"
 #include "ads/BrowserWindow.h"
-#include "entry/SharedState.h"
 #include "platform/Module.h"
+#include "settings/ProcessState.h"
+#include "settings/Settings.h"
 #include "ui/Image.h"
+#include "update/UpdatePage.h"
 
 #include <condition_variable>
 #include <cstdarg>
@@ -13,7 +15,16 @@
 #include <mutex>
 #include <vector>
 
-namespace ui {
+namespace update {
+
+using ui::Animation;
+using ui::Box;
+using ui::Button;
+using ui::Font;
+using ui::Image;
+using ui::Label;
+using ui::Rect;
+using ui::TextMetrics;
 
 std::atomic<bool> dialogClosed{false};
 std::atomic<bool> continueGame{false};
@@ -41,7 +52,7 @@ constexpr int kErrorLabel = 130;
 constexpr int kClosedPollMs = 300;
 
 const char* gameText(int index) {
-    return orvak::fenwix::gameStrings[index];
+    return settings::process.gameStrings[index];
 }
 
 // A text of the string table expanded with the printf rules, of whatever length it comes to.
@@ -67,7 +78,7 @@ std::string formatted(const char* format, ...) {
 // Stands between a check's worker and the dialog, so that the dialog can go while a worker it
 // has given up on still runs: the worker checks a copy of the game's record and reaches the
 // dialog only while the relay is attached, and detaching waits for a delivery under way.
-class CheckRelay final : public orvak::morliq::UpdateListener {
+class CheckRelay final : public UpdateListener {
 public:
     CheckRelay(FrontDialog* dialog, int generation, const orvak::fenwix::GameRegistryInfo& record)
         : dialog(dialog), generation(generation), record(record) {}
@@ -107,7 +118,7 @@ private:
 namespace {
 
 struct RetiredCheck {
-    orvak::morliq::UpdateChecker* checker;
+    UpdateChecker* checker;
     CheckRelay* relay;
 };
 
@@ -162,7 +173,7 @@ void FrontDialog::onCreate() {
 
     // Buttons: as high as 7/4 of the fixed system font's line, as wide as their text plus 15 but
     // at least ten average characters, on one line 30 pixels above the bottom.
-    const TextMetrics fixed = textMetrics(systemFixedFont());
+    const TextMetrics fixed = ui::textMetrics(ui::systemFixedFont());
     const int buttonHeight = (fixed.height + fixed.externalLeading) * 7 / 4;
     const int minimumWidth = 10 * fixed.averageCharWidth;
     const int buttonTop = client.bottom - (30 + buttonHeight);
@@ -179,15 +190,15 @@ void FrontDialog::onCreate() {
     continueButton = makeButton(kContinueButton, 17, false);
 
     Image* logoImage = new Image(
-        this,
-        logo != nullptr ? surfaceBitmap(cairo_surface_reference(bitmapSurface(logo))) : nullptr);
+        this, logo != nullptr ? ui::surfaceBitmap(cairo_surface_reference(ui::bitmapSurface(logo)))
+                              : nullptr);
     logoImage->setPosition(10, 10);
     logoImage->release();
 
     titleLabel = std::make_unique<Label>(this, kTitleLabel, 0, gameText(0));
-    Font titleFont = createFont("Arial", std::atoi(gameText(33)), kFontBold);
+    Font titleFont = ui::createFont("Arial", std::atoi(gameText(33)), ui::kFontBold);
     titleLabel->setFont(titleFont);
-    deleteFont(titleFont);
+    ui::deleteFont(titleFont);
     titleLabel->setBounds(135, 10, 335, std::atoi(gameText(34)));
     titleLabel->setVisible(true);
     line = std::make_unique<Box>(this, kLine);
@@ -242,7 +253,7 @@ bool FrontDialog::onCommand(int, int id) {
             closeAndGoOn();
             break;
         case kUpdatePageButton:
-            openUpdatePage(service->getGameRegistryInfo()->getGameID());
+            openCatalogueUpdatePage(service->getGameRegistryInfo()->getGameID());
             std::exit(0);
         case kCancelButton:
             if (updateCheckOnly) {
@@ -266,7 +277,7 @@ void FrontDialog::startCheck() {
     cancelButton->setVisible(true);
     cancelButton->setDefault();
     repaint();
-    checker = new orvak::morliq::UpdateChecker;
+    checker = new UpdateChecker;
     relay = new CheckRelay(this, ++checkGeneration, *service->getGameRegistryInfo());
     checker->start(relay);
 }
@@ -341,16 +352,4 @@ void FrontDialog::showResult(int result, const std::string& latestVersion,
     continueButton->setDefault();
 }
 
-void openUpdatePage(int gameId) {
-    orvak::fenwix::GameRecordHolder* holder = orvak::fenwix::findGameRecord(gameId);
-    if (holder == nullptr) {
-        return;
-    }
-    const std::string address = orvak::fenwix::updateUrl +
-                                "?s=" + std::to_string(holder->record->getSkinnedGameID()) +
-                                "&g=" + std::to_string(holder->record->getGameSetID());
-    orvak::fenwix::openBrowserWindow(address, 0, 0, false);
-    core::releaseAndDelete(holder);
-}
-
-}  // namespace ui
+}  // namespace update

@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-namespace ui {
+namespace update {
 
 // Set when the dialog has closed; cleared by every new dialog.
 extern std::atomic<bool> dialogClosed;
@@ -27,7 +27,7 @@ extern std::atomic<bool> continueGame;
 
 class CheckRelay;
 
-class FrontDialog final : public Frame {
+class FrontDialog final : public ui::Frame {
 public:
     // The dialog of service, whose init has set its title (entry 1 then entry 0 of the string
     // table), logo (not taken: the dialog draws its own reference) and updateCheckOnly.
@@ -60,23 +60,19 @@ private:
     bool updateCheckOnly;
     // The running or finished check and its listener; null before the first check and after a
     // cancel. A cancelled pair is kept for the rest of the process: its worker may still use it.
-    orvak::morliq::UpdateChecker* checker;
+    UpdateChecker* checker;
     CheckRelay* relay;
     // Which check a result belongs to: bumped by every start and cancel, on the frame's thread.
     int checkGeneration;
 
-    std::unique_ptr<Label> titleLabel, intervalLabel, checkingLabel, resultLabel, noUpdateLabel,
+    std::unique_ptr<ui::Label> titleLabel, intervalLabel, checkingLabel, resultLabel, noUpdateLabel,
         errorLabel;
-    std::unique_ptr<Box> line;
-    std::unique_ptr<Animation> animation;
-    std::unique_ptr<Button> laterButton, updatePageButton, checkButton, cancelButton,
+    std::unique_ptr<ui::Box> line;
+    std::unique_ptr<ui::Animation> animation;
+    std::unique_ptr<ui::Button> laterButton, updatePageButton, checkButton, cancelButton,
         continueButton;
 };
 
-// Opens the update page of gameId's stored game ("updateurl" with ?s=<skinned id>&g=<game set
-// id>) in a browser window; nothing when the game has no stored record.
-void openUpdatePage(int gameId);
-
-}  // namespace ui
+}  // namespace update
 
 #endif

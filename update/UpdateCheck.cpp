@@ -10,8 +10,7 @@
 #include <limits>
 #include <unordered_set>
 
-namespace orvak {
-namespace morliq {
+namespace update {
 namespace {
 
 const char* const kMarker = "CheckDownloadableUpdate";
@@ -61,7 +60,7 @@ bool readUpdateAnswer(core::SocketInputStream& in, UpdateAnswer* answer, core::V
         const core::String gameIds = in.readLine();
         const core::String archiveUrl = in.readLine();
         if (isAdId(id) && taken.insert(id).second) {
-            auto* ad = new fenwix::AdRecord(static_cast<int>(id));
+            auto* ad = new ads::AdRecord(static_cast<int>(id));
             ad->setGameIDs(gameIds.c_str());
             ad->setFilenameURL(archiveUrl.c_str());
             ads->add(ad);
@@ -72,8 +71,8 @@ bool readUpdateAnswer(core::SocketInputStream& in, UpdateAnswer* answer, core::V
 }
 
 void requestUpdateInfo(std::string host, int port, std::string servlet, int gameID, int gameSetID,
-                       std::string version, UpdateInformation* out) {
-    fenwix::GameRegistryInfo record(gameID);
+                       std::string version, orvak::morliq::UpdateInformation* out) {
+    orvak::fenwix::GameRegistryInfo record(gameID);
     record.readFromRegistry();
     auto* ads = new core::Vector;
     out->init(0, "", "");
@@ -103,7 +102,7 @@ void requestUpdateInfo(std::string host, int port, std::string servlet, int game
         }
     }
     if (!failed) {
-        fenwix::synchronizeAds(ads);
+        ads::synchronizeAds(ads);
     }
     core::releaseAndDelete(ads);
     out->init(failed          ? 3
@@ -112,5 +111,4 @@ void requestUpdateInfo(std::string host, int port, std::string servlet, int game
               answer.latestVersion.c_str(), answer.text.c_str());
 }
 
-}  // namespace morliq
-}  // namespace orvak
+}  // namespace update

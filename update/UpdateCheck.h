@@ -10,8 +10,7 @@
 
 #include <string>
 
-namespace orvak {
-namespace morliq {
+namespace update {
 
 // What an update answer says.
 struct UpdateAnswer {
@@ -34,9 +33,8 @@ bool readUpdateAnswer(core::SocketInputStream& in, UpdateAnswer* answer, core::V
 // the check failed (also when the exchange ran out of time, net/Limits.h). After a complete
 // answer the announced ads are synchronised on this thread before it returns. Never throws.
 void requestUpdateInfo(std::string host, int port, std::string servlet, int gameID, int gameSetID,
-                       std::string version, UpdateInformation* out);
+                       std::string version, orvak::morliq::UpdateInformation* out);
 
-}  // namespace morliq
-}  // namespace orvak
+}  // namespace update
 
 #endif

@@ -1,10 +1,9 @@
 #include "update/UpdateChecker.h"
 
-#include "entry/SharedState.h"
+#include "settings/Settings.h"
 #include "update/UpdateCheck.h"
 
-namespace orvak {
-namespace morliq {
+namespace update {
 
 void UpdateChecker::start(UpdateListener* newListener) {
     if (thread.load() != nullptr) {
@@ -18,10 +17,11 @@ void UpdateChecker::start(UpdateListener* newListener) {
 
 void UpdateChecker::run() {
     core::Thread* const mine = thread.load();
-    fenwix::GameRegistryInfo* record = listener->updateRecord();
-    UpdateInformation info(record->getGameID());
-    requestUpdateInfo(fenwix::updateHost, fenwix::updatePort, fenwix::updateServlet,
-                      record->getGameID(), record->getGameSetID(), record->getVersion(), &info);
+    orvak::fenwix::GameRegistryInfo* record = listener->updateRecord();
+    orvak::morliq::UpdateInformation info(record->getGameID());
+    requestUpdateInfo(settings::current.updateHost, settings::current.updatePort,
+                      settings::current.updateServlet, record->getGameID(), record->getGameSetID(),
+                      record->getVersion(), &info);
     if (thread.load() == mine) {
         listener->onUpdateResult(&info);
     }
@@ -42,5 +42,4 @@ void UpdateChecker::stop(bool wait) {
     core::releaseAndDelete(running);
 }
 
-}  // namespace morliq
-}  // namespace orvak
+}  // namespace update

@@ -8,15 +8,14 @@
 
 #include <atomic>
 
-namespace orvak {
-namespace morliq {
+namespace update {
 
 class UpdateListener {
 public:
     // The game whose update is checked: its record as it is in memory (not reloaded).
-    virtual fenwix::GameRegistryInfo* updateRecord() = 0;
+    virtual orvak::fenwix::GameRegistryInfo* updateRecord() = 0;
     // Called on the worker thread; info is valid during the call only.
-    virtual void onUpdateResult(UpdateInformation* info) = 0;
+    virtual void onUpdateResult(orvak::morliq::UpdateInformation* info) = 0;
 
 protected:
     ~UpdateListener() = default;
@@ -45,7 +44,6 @@ private:
     UpdateListener* listener = nullptr;
 };
 
-}  // namespace morliq
-}  // namespace orvak
+}  // namespace update
 
 #endif

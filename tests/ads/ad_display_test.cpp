@@ -2,9 +2,11 @@
 // update page that switches the stand-alone one off.
 #include "ads/AdDisplay.h"
 #include "ads/AdRecord.h"
-#include "entry/Catalogues.h"
-#include "entry/SharedState.h"
+#include "ads/Catalogues.h"
+#include "ads/LoadSettings.h"
 #include "fenwix.h"
+#include "settings/ProcessState.h"
+#include "settings/Settings.h"
 #include "tests/support/BrowserStandIn.h"
 #include "tests/support/ServicesTest.h"
 #include "tests/support/SharedStateReset.h"
@@ -51,7 +53,7 @@ protected:
 
     // A stored ad naming gameIds, with its page on disk unless withPage is false.
     void installAd(int id, const std::string& gameIds, bool withPage = true) const {
-        fx::AdRecord ad(id);
+        ads::AdRecord ad(id);
         ad.setGameIDs(gameIds);
         ad.setFilenameURL("http://ads.invalid/" + std::to_string(id) + ".zip");
         ad.writeToRegistry();
@@ -95,7 +97,7 @@ TEST_P(AdConditions, OpensThePageOnlyWhenAllHold) {
     setDword(kOrvak, "adinterval", row.adInterval);
     setDword(kOrvak, "adminseconds", row.adMinSeconds);
 
-    fx::showAdPage(row.gameId, row.secondsSinceInit);
+    ads::showAdPage(row.gameId, row.secondsSinceInit);
 
     const std::vector<Launch> launches = env_.standIns().settle();
     if (!row.opens) {
@@ -140,7 +142,7 @@ TEST_P(AdPageThroughLink, OpensNothing) {
     writeFile(elsewhere + "/index.html", "<html></html>");
     GetParam().plant(adFolder_ + "/9", elsewhere);
 
-    fx::showAdPage(12, 100);
+    ads::showAdPage(12, 100);
     EXPECT_TRUE(env_.standIns().settle().empty());
 }
 
@@ -167,7 +169,7 @@ TEST_F(AdDisplayTest, IntervalOneDrawsEveryTime) {
     installGame(12, 77);
     installAd(9, "56");
     for (int i = 0; i < 4; ++i) {
-        fx::showAdPage(12, 100);
+        ads::showAdPage(12, 100);
     }
     EXPECT_EQ(4u, env_.standIns().waitFor(4).size());
     EXPECT_EQ(4u, env_.standIns().settle().size());
@@ -178,13 +180,13 @@ TEST_F(AdDisplayTest, SettingsAreRereadEvenWithoutGameRecord) {
     installAd(9, "56");
     setDword(kOrvak, "adwidth", 640);
 
-    fx::showAdPage(99, 100);
+    ads::showAdPage(99, 100);
 
     EXPECT_TRUE(env_.standIns().settle().empty());
-    EXPECT_EQ(640, fx::adWidth);
-    EXPECT_EQ(adFolder_, fx::adDir);
-    EXPECT_EQ(1, fx::gameRecords().size());
-    EXPECT_EQ(1, fx::adRecords().size());
+    EXPECT_EQ(640, settings::current.adWidth);
+    EXPECT_EQ(adFolder_, settings::current.adDir);
+    EXPECT_EQ(1, ads::gameRecords().size());
+    EXPECT_EQ(1, ads::adRecords().size());
 }
 
 struct PlacementCase {
@@ -214,7 +216,7 @@ TEST_P(AdPlacement, PlainWindowOfTheAdSize) {
         setDword(kOrvak, "adheight", *row.storedHeight);
     }
 
-    fx::showAdPage(12, 100);
+    ads::showAdPage(12, 100);
 
     const std::vector<Launch> launches = env_.standIns().waitFor(1);
     ASSERT_EQ(1u, launches.size());
@@ -240,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
 std::multiset<int> drawAds(int draws) {
     std::multiset<int> chosen;
     for (int i = 0; i < draws; ++i) {
-        fx::AdRecord* ad = fx::chooseAd();
+        ads::AdRecord* ad = ads::chooseAd();
         chosen.insert(ad != nullptr ? ad->getID() : 0);
         core::releaseAndDelete(ad);
     }
@@ -253,11 +255,11 @@ TEST_F(AdDisplayTest, AdsNamingInstalledGamesAreNeverChosen) {
     installAd(1, "12");
     installAd(2, "56");
     installAd(3, "99 34");
-    fx::loadSettings();
+    ads::loadSettings();
 
     const std::multiset<int> chosen = drawAds(100);
     EXPECT_EQ(100u, chosen.count(2));
-    EXPECT_EQ(3, fx::adRecords().size());
+    EXPECT_EQ(3, ads::adRecords().size());
 }
 
 TEST_F(AdDisplayTest, NoAdWhenEveryAdNamesAnInstalledGame) {
@@ -265,10 +267,10 @@ TEST_F(AdDisplayTest, NoAdWhenEveryAdNamesAnInstalledGame) {
     installGame(34, 78);
     installAd(1, "12");
     installAd(2, "5 34");
-    fx::loadSettings();
+    ads::loadSettings();
 
-    EXPECT_EQ(nullptr, fx::chooseAd());
-    fx::showAdPage(12, 100);
+    EXPECT_EQ(nullptr, ads::chooseAd());
+    ads::showAdPage(12, 100);
     EXPECT_TRUE(env_.standIns().settle().empty());
 }
 
@@ -276,15 +278,15 @@ TEST_F(AdDisplayTest, CallersOwnTheirReferences) {
     installGame(12, 77);
     installAd(2, "56");
 
-    fx::GameRecordHolder* holder = fx::findGameRecord(12);
+    fx::GameRecordHolder* holder = ads::findGameRecord(12);
     ASSERT_NE(nullptr, holder);
-    EXPECT_EQ(nullptr, fx::findGameRecord(99));
-    fx::AdRecord* ad = fx::chooseAd();
+    EXPECT_EQ(nullptr, ads::findGameRecord(99));
+    ads::AdRecord* ad = ads::chooseAd();
     ASSERT_NE(nullptr, ad);
 
     // Both outlive the catalogues' entries.
-    fx::gameRecords().clear();
-    fx::adRecords().clear();
+    ads::gameRecords().clear();
+    ads::adRecords().clear();
     EXPECT_EQ(77, holder->record->getGameSetID());
     EXPECT_EQ(2, ad->getID());
     core::releaseAndDelete(holder);
@@ -307,15 +309,15 @@ TEST_P(UpdatePage, OpensInANormalWindow) {
     if (GetParam().gameHasRecord) {
         installGame(12, 77, 7);
     }
-    fx::standaloneGameId = 12;
-    fx::updateUrl = "http://updates.example/page.jsp";
+    settings::process.standaloneGameId = 12;
+    settings::current.updateUrl = "http://updates.example/page.jsp";
 
     Fenwix_StandAlone_ShowUpdatePage();
 
     const std::vector<Launch> launches = env_.standIns().waitFor(1);
     ASSERT_EQ(1u, launches.size());
     EXPECT_EQ(concat({GetParam().address}, env_.profileArguments()), launches[0].arguments);
-    EXPECT_TRUE(fx::adSuppressed);
+    EXPECT_TRUE(settings::process.adSuppressed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -329,20 +331,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AdDisplayTest, UpdatePageEndsOnlyStandAloneAds) {
     installGame(12, 77);
     installAd(9, "56");
-    fx::updateUrl = "http://updates.example/page.jsp";
-    fx::standaloneStartTime = std::time(nullptr) - 100;
+    settings::current.updateUrl = "http://updates.example/page.jsp";
+    settings::process.standaloneStartTime = std::time(nullptr) - 100;
     const StandIns& standIns = env_.standIns();
 
-    fx::standaloneGameId = 12;
+    settings::process.standaloneGameId = 12;
     Fenwix_StandAlone_ShowAd();
     ASSERT_EQ(1u, standIns.waitFor(1).size());
 
-    fx::standaloneGameId = 99;
+    settings::process.standaloneGameId = 99;
     Fenwix_StandAlone_ShowUpdatePage();
     const std::vector<Launch> afterPage = standIns.waitFor(2);
     ASSERT_EQ(2u, afterPage.size());
 
-    fx::standaloneGameId = 12;
+    settings::process.standaloneGameId = 12;
     Fenwix_StandAlone_ShowAd();
     EXPECT_EQ(2u, standIns.settle().size());
 
@@ -367,7 +369,7 @@ TEST_F(AdDisplayTest, EntryPointsCountTimeFromTheirStart) {
     installGame(12, 77);
     installAd(9, "56");
     setDword(kOrvak, "adminseconds", 30);
-    fx::standaloneGameId = 12;
+    settings::process.standaloneGameId = 12;
 
     char name[] = "Game";
     char publisher[] = "Orvak ";
@@ -375,11 +377,11 @@ TEST_F(AdDisplayTest, EntryPointsCountTimeFromTheirStart) {
     fx::Fenwix service;
     service.init(12, nullptr, nullptr, strings, true);
     service.showAd();
-    fx::standaloneStartTime = std::time(nullptr) - 10;
+    settings::process.standaloneStartTime = std::time(nullptr) - 10;
     Fenwix_StandAlone_ShowAd();
     EXPECT_TRUE(env_.standIns().settle().empty());
 
-    fx::standaloneStartTime = std::time(nullptr) - 40;
+    settings::process.standaloneStartTime = std::time(nullptr) - 40;
     Fenwix_StandAlone_ShowAd();
     EXPECT_EQ(1u, env_.standIns().waitFor(1).size());
 }

@@ -21,7 +21,7 @@
 namespace fenwix_test {
 namespace {
 
-using orvak::fenwix::removeDirectoryTree;
+using ads::removeDirectoryTree;
 using Tree = std::vector<std::string>;
 using namespace std::chrono_literals;
 
@@ -323,7 +323,7 @@ TEST_F(AdDownloadTest, UnreachableServerIsReportedOnStandardError) {
 
 TEST_F(AdDownloadTest, CreateDirectoriesMakesEveryMissingFolder) {
     writeFile(sandbox_ + "/file", "a file");
-    const Counted<orvak::fenwix::AdRecord> ad = newAd(7, "");
+    const Counted<ads::AdRecord> ad = newAd(7, "");
 
     ad->createDirectories((sandbox_ + "\\a\\b\\c").c_str());
     ad->createDirectories((sandbox_ + "\\x\\y\\").c_str());
@@ -343,21 +343,21 @@ TEST_F(AdDownloadTest, RemoveDirectoryTreeDeletesTheTreeButNotWhatItsLinksName) 
     std::filesystem::create_directory_symlink(outside, ad + "/img/folder-link");
     std::filesystem::create_symlink(outside + "/keep.txt", ad + "/file-link");
 
-    removeDirectoryTree(orvak::fenwix::adDir + "\\7");
+    removeDirectoryTree(settings::current.adDir + "\\7");
     EXPECT_EQ((Tree{"ads/", "outside/", "outside/keep.txt"}), treeOf(sandbox_));
 }
 
 TEST_F(AdDownloadTest, RemoveDirectoryTreeDeletesAnEmptyFolder) {
     std::filesystem::create_directories(adFolder(7));
 
-    removeDirectoryTree(orvak::fenwix::adDir + "\\7");
+    removeDirectoryTree(settings::current.adDir + "\\7");
     EXPECT_EQ(Tree{"ads/"}, treeOf(sandbox_));
 }
 
 TEST_F(AdDownloadTest, RemoveDirectoryTreeOfAMissingFolderChangesNothing) {
     writeFile(adFolder(8) + "/index.html", "page");
 
-    removeDirectoryTree(orvak::fenwix::adDir + "\\7");
+    removeDirectoryTree(settings::current.adDir + "\\7");
     EXPECT_EQ((Tree{"ads/", "ads/8/", "ads/8/index.html"}), treeOf(sandbox_));
 }
 

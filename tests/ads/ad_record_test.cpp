@@ -8,7 +8,7 @@
 namespace fenwix_test {
 namespace {
 
-using orvak::fenwix::AdRecord;
+using ads::AdRecord;
 
 const std::string kAds = "SOFTWARE\\Orvak\\ads";
 const std::string kAd7 = kAds + "\\7";

@@ -66,8 +66,9 @@ protected:
         pid_t children[2] = {-1, -1};
         for (int i = 0; i < 2; ++i) {
             ChildEnvironment environment(
-                {"FENWIX_TEST_SYNC_STORE=" + dir_, "FENWIX_TEST_SYNC_ADS=" + orvak::fenwix::adDir,
-                 "FENWIX_TEST_SYNC_GO=" + go, "FENWIX_TEST_SYNC_ANNOUNCED=" + announced,
+                {"FENWIX_TEST_SYNC_STORE=" + dir_,
+                 "FENWIX_TEST_SYNC_ADS=" + settings::current.adDir, "FENWIX_TEST_SYNC_GO=" + go,
+                 "FENWIX_TEST_SYNC_ANNOUNCED=" + announced,
                  "FENWIX_TEST_SYNC_LATE_MS=" + std::to_string(i * lateMs)});
             ASSERT_EQ(0, posix_spawn(&children[i], argv[0], &actions, nullptr,
                                      const_cast<char* const*>(argv), environment.entries()));
@@ -107,7 +108,7 @@ TEST_F(AdSyncProcesses, RegisterOnlyWholeAds) {
             folders.push_back(id);
         }
         Tree onDisk;
-        for (const auto& entry : std::filesystem::directory_iterator(orvak::fenwix::adDir)) {
+        for (const auto& entry : std::filesystem::directory_iterator(settings::current.adDir)) {
             onDisk.push_back(entry.path().filename().string());
         }
         std::sort(onDisk.begin(), onDisk.end());
@@ -123,9 +124,9 @@ TEST(AdSyncChild, DISABLED_Synchronize) {
     ASSERT_NE(store, nullptr);
     platform::selectRegistry({std::string(store) + "/registry.db", true, ""});
     resetSharedState();
-    orvak::fenwix::adDir = std::getenv("FENWIX_TEST_SYNC_ADS");
-    orvak::fenwix::adDownloadSeconds = 600;
-    orvak::fenwix::loadCatalogues();
+    settings::current.adDir = std::getenv("FENWIX_TEST_SYNC_ADS");
+    settings::current.adDownloadSeconds = 600;
+    ads::loadCatalogues();
     const Counted<core::Vector> announced(new core::Vector);
     std::istringstream lines(std::getenv("FENWIX_TEST_SYNC_ANNOUNCED"));
     int id = 0;
@@ -139,9 +140,9 @@ TEST(AdSyncChild, DISABLED_Synchronize) {
     }
     std::this_thread::sleep_for(
         std::chrono::milliseconds(std::atoi(std::getenv("FENWIX_TEST_SYNC_LATE_MS"))));
-    orvak::fenwix::synchronizeAds(announced.get());
+    ads::synchronizeAds(announced.get());
     for (const std::string& key : catalogueKeys()) {
-        EXPECT_EQ(treeOfAd(std::stoi(key)), treeOf(orvak::fenwix::adDir + "/" + key))
+        EXPECT_EQ(treeOfAd(std::stoi(key)), treeOf(settings::current.adDir + "/" + key))
             << "ad " << key;
     }
 }

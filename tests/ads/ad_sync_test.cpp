@@ -21,8 +21,8 @@
 namespace fenwix_test {
 namespace {
 
-using orvak::fenwix::adRecords;
-using orvak::fenwix::synchronizeAds;
+using ads::adRecords;
+using ads::synchronizeAds;
 using Tree = std::vector<std::string>;
 
 std::string address(const ScriptedServer& server, const std::string& path) {
@@ -45,7 +45,7 @@ protected:
 TEST_F(AdSyncTest, WithdrawnAdGoesKnownAdStaysNewAdComes) {
     storePresentAd(2, "http://old.example/2.zip", "5");
     storePresentAd(3, "http://old.example/3.zip", "6");
-    const Counted<orvak::fenwix::AdRecord> two = catalogued("2");
+    const Counted<ads::AdRecord> two = catalogued("2");
     ScriptedServer server({archiveReply(zipBytes({{"index.html", "ad 1"}}))});
 
     synchronizeAds(
@@ -65,7 +65,7 @@ TEST_F(AdSyncTest, WithdrawnAdGoesKnownAdStaysNewAdComes) {
     EXPECT_EQ(textValue("http://old.example/2.zip"), value(adKey(2), "filenameurl"));
     EXPECT_EQ(textValue("5"), value(adKey(2), "gameids"));
 
-    const Counted<orvak::fenwix::AdRecord> one = catalogued("1");
+    const Counted<ads::AdRecord> one = catalogued("1");
     ASSERT_NE(nullptr, one);
     EXPECT_EQ(1, one->getID());
     EXPECT_EQ(address(server, "/1.zip"), one->getFilenameURL());
@@ -131,15 +131,16 @@ TEST_F(AdSyncTest, WithdrawnAdWhoseFolderIsALinkLosesOnlyTheLink) {
 TEST_F(AdSyncTest, AbandonedFetchFoldersGoHeldOnesStay) {
     const std::string outside = sandbox_ + "/outside";
     writeFile(outside + "/keep.txt", "keep");
-    const std::string abandoned = orvak::fenwix::adDir + "/.fetch-5-999999-0";
+    const std::string abandoned = settings::current.adDir + "/.fetch-5-999999-0";
     writeFile(abandoned + "/tmparchive.zip", "half an archive");
     writeFile(abandoned + "/ad/index.html", "page");
     std::filesystem::create_directory_symlink(outside, abandoned + "/ad/img");
     const std::string held = ".fetch-6-" + std::to_string(::getpid()) + "-0";
-    writeFile(orvak::fenwix::adDir + "/" + held + "/ad/index.html", "page");
-    const platform::Folder holder = platform::Folder::open(orvak::fenwix::adDir).openFolder(held);
+    writeFile(settings::current.adDir + "/" + held + "/ad/index.html", "page");
+    const platform::Folder holder =
+        platform::Folder::open(settings::current.adDir).openFolder(held);
     ASSERT_TRUE(holder.tryLock());
-    std::filesystem::create_directory_symlink(outside, orvak::fenwix::adDir + "/.fetch-link");
+    std::filesystem::create_directory_symlink(outside, settings::current.adDir + "/.fetch-link");
 
     synchronizeAds(announcement({{99, "https://ads.example/99.zip", "1"}}).get());
     EXPECT_EQ(
@@ -153,7 +154,7 @@ TEST_F(AdSyncTest, AbandonedFetchFoldersGoHeldOnesStay) {
 TEST(DownloadDeadline, IsTheMomentTheLoopsClockPassesTheDeadline) {
     using namespace std::chrono_literals;
     const std::time_t deadline = std::time(nullptr);
-    const net::Deadline cut = orvak::fenwix::steadyDeadline(deadline);
+    const net::Deadline cut = ads::steadyDeadline(deadline);
     std::this_thread::sleep_until(cut - 20ms);
     EXPECT_LE(std::time(nullptr), deadline);
     std::this_thread::sleep_until(cut + 20ms);
@@ -165,7 +166,7 @@ class DownloadDeadlineAhead : public ::testing::TestWithParam<int> {};
 TEST_P(DownloadDeadlineAhead, LiesWithinTheSecondAfterTheBudget) {
     using namespace std::chrono_literals;
     const std::time_t deadline = std::time(nullptr) + GetParam();
-    const auto left = orvak::fenwix::steadyDeadline(deadline) - std::chrono::steady_clock::now();
+    const auto left = ads::steadyDeadline(deadline) - std::chrono::steady_clock::now();
     EXPECT_GT(left, std::chrono::seconds(GetParam()) - 50ms);
     EXPECT_LE(left, std::chrono::seconds(GetParam() + 1));
 }
@@ -190,7 +191,7 @@ class AdSyncBudget : public AdSyncTest, public ::testing::WithParamInterface<Bud
 
 TEST_P(AdSyncBudget, TriesAtLeastOneAdAndStopsOnceSpent) {
     const Budget& c = GetParam();
-    orvak::fenwix::adDownloadSeconds = c.seconds;
+    settings::current.adDownloadSeconds = c.seconds;
     const Reply first = c.slowFirst ? Reply::bytes(kNotFound).slowly(std::chrono::milliseconds(25))
                                     : Reply::bytes(kNotFound);
     ScriptedServer server({first, Reply::bytes(kNotFound), Reply::bytes(kNotFound)});
@@ -221,7 +222,7 @@ protected:
 };
 
 TEST_F(AdSyncBudgetCut, AStalledDownloadEndsWithTheBudget) {
-    orvak::fenwix::adDownloadSeconds = 1;
+    settings::current.adDownloadSeconds = 1;
     ScriptedServer server({archiveReply(zipBytes({{"index.html", "ad 1"}})), Reply::never()});
     const auto start = std::chrono::steady_clock::now();
 
@@ -236,7 +237,7 @@ TEST_F(AdSyncBudgetCut, AStalledDownloadEndsWithTheBudget) {
 }
 
 TEST_F(AdSyncBudgetCut, TheFirstDownloadIsNotCutByASpentBudget) {
-    orvak::fenwix::adDownloadSeconds = -5;
+    settings::current.adDownloadSeconds = -5;
     ScriptedServer server(
         {archiveReply(zipBytes({{"index.html", "ad 1"}})).slowly(std::chrono::milliseconds(1))});
 

@@ -1,9 +1,9 @@
 // The stand-alone update check against a real nginx that serves the update answer and the ad
 // archives (made by the zip tool): the settings come from the store, and the check ends with
 // the machine's ads in step with what the answer announces.
-#include "entry/Catalogues.h"
-#include "entry/SharedState.h"
+#include "ads/Catalogues.h"
 #include "fenwix.h"
+#include "settings/Settings.h"
 #include "tests/ads/ad_test_support.h"
 #include "tests/support/NginxServer.h"
 
@@ -16,7 +16,7 @@
 namespace fenwix_test {
 namespace {
 
-using orvak::fenwix::adRecords;
+using ads::adRecords;
 using Tree = std::vector<std::string>;
 
 const std::string kOrvak = "SOFTWARE\\Orvak";
@@ -36,7 +36,7 @@ class UpdateCheckWithNginx : public AdFolderTest {
 protected:
     void SetUp() override {
         AdFolderTest::SetUp();
-        setText(kOrvak, "addir", orvak::fenwix::adDir);
+        setText(kOrvak, "addir", settings::current.adDir);
         setText(kOrvak, "updatehost", "127.0.0.1");
         setDword(kOrvak, "updateport", nginx_.port());
         setText(kOrvak, "updateservlet", kServlet);
@@ -50,11 +50,11 @@ protected:
 
     // The game starts: the settings it gets are those of the store, whatever they were before.
     static void startGame() {
-        orvak::fenwix::adDir = "/nonexistent";
-        orvak::fenwix::updateHost = "invalid.example";
-        orvak::fenwix::updatePort = 1;
-        orvak::fenwix::updateServlet = "/wrong";
-        orvak::fenwix::adDownloadSeconds = 0;
+        settings::current.adDir = "/nonexistent";
+        settings::current.updateHost = "invalid.example";
+        settings::current.updatePort = 1;
+        settings::current.updateServlet = "/wrong";
+        settings::current.adDownloadSeconds = 0;
         Fenwix_StandAlone_Init(kGame, "", "");
     }
 
@@ -115,7 +115,7 @@ TEST_F(UpdateCheckWithNginx, CheckUpdateUnpacksNewAdsAndRemovesWithdrawnOnes) {
 
     EXPECT_EQ((std::vector<std::string>{"11", "12", "13"}), catalogueKeys());
     EXPECT_EQ(3, adRecords().size());
-    const Counted<orvak::fenwix::AdRecord> ad11 = catalogued("11");
+    const Counted<ads::AdRecord> ad11 = catalogued("11");
     ASSERT_NE(nullptr, ad11);
     EXPECT_EQ(url11, ad11->getFilenameURL());
     EXPECT_EQ("3 4", ad11->getGameIDs());

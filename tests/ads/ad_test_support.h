@@ -5,12 +5,12 @@
 #define FENWIX_TESTS_ADS_AD_TEST_SUPPORT_H
 
 #include "ads/AdRecord.h"
+#include "ads/Catalogues.h"
 #include "core/Hashtable.h"
 #include "core/Object.h"
 #include "core/String.h"
 #include "core/Vector.h"
-#include "entry/Catalogues.h"
-#include "entry/SharedState.h"
+#include "settings/Settings.h"
 #include "tests/support/ServicesTest.h"
 #include "tests/support/SharedStateReset.h"
 #include "tests/support/TableKeys.h"
@@ -249,9 +249,9 @@ struct ReleaseObject {
 template <class T>
 using Counted = std::unique_ptr<T, ReleaseObject>;
 
-inline Counted<orvak::fenwix::AdRecord> newAd(int id, const std::string& url,
-                                              const std::string& gameIds = "1 2") {
-    Counted<orvak::fenwix::AdRecord> ad(new orvak::fenwix::AdRecord(id));
+inline Counted<ads::AdRecord> newAd(int id, const std::string& url,
+                                    const std::string& gameIds = "1 2") {
+    Counted<ads::AdRecord> ad(new ads::AdRecord(id));
     ad->setFilenameURL(url);
     ad->setGameIDs(gameIds);
     return ad;
@@ -273,14 +273,13 @@ inline Counted<core::Vector> announcement(std::initializer_list<Announced> ads) 
 }
 
 // The catalogue's record under key, or null; the table keeps its own reference.
-inline Counted<orvak::fenwix::AdRecord> catalogued(const std::string& key) {
-    return Counted<orvak::fenwix::AdRecord>(
-        static_cast<orvak::fenwix::AdRecord*>(orvak::fenwix::adRecords().get(key.c_str())));
+inline Counted<ads::AdRecord> catalogued(const std::string& key) {
+    return Counted<ads::AdRecord>(static_cast<ads::AdRecord*>(ads::adRecords().get(key.c_str())));
 }
 
 // The catalogue's keys, sorted as text.
 inline std::vector<std::string> catalogueKeys() {
-    return sortedKeys(orvak::fenwix::adRecords());
+    return sortedKeys(ads::adRecords());
 }
 
 // ---- The fixture ----
@@ -295,18 +294,20 @@ protected:
         ServicesTest::SetUp();
         sandbox_ = dir_ + "/sandbox";
         std::filesystem::create_directories(sandbox_ + "/ads");
-        orvak::fenwix::adDir = sandbox_ + "/ads";
+        settings::current.adDir = sandbox_ + "/ads";
     }
 
-    static std::string adFolder(int id) { return orvak::fenwix::adDir + "/" + std::to_string(id); }
+    static std::string adFolder(int id) {
+        return settings::current.adDir + "/" + std::to_string(id);
+    }
 
     // Ad id as the catalogue holds a present ad: its key, its folder with a page, its entry.
     static void storePresentAd(int id, const std::string& url, const std::string& gameIds) {
-        const Counted<orvak::fenwix::AdRecord> ad = newAd(id, url, gameIds);
+        const Counted<ads::AdRecord> ad = newAd(id, url, gameIds);
         ad->writeToRegistry();
         writeFile(adFolder(id) + "/index.html", "ad " + std::to_string(id));
         writeFile(adFolder(id) + "/img/logo.gif", "GIF89a");
-        orvak::fenwix::adRecords().put(std::to_string(id).c_str(), ad.get());
+        ads::adRecords().put(std::to_string(id).c_str(), ad.get());
     }
 
     std::string sandbox_;

@@ -419,7 +419,7 @@ TEST_F(AdFolderTest, EntryLargerThanFreeMemoryIsUnpackedWhole) {
                     [&] {
                         const platform::Folder into = platform::Folder::open(folder);
                         std::error_code failed;
-                        return orvak::fenwix::unpackArchive(into, "archive.zip", into) &&
+                        return ads::unpackArchive(into, "archive.zip", into) &&
                                std::filesystem::file_size(folder + "/zeros.bin", failed) ==
                                    160 * kMiB;
                     },

@@ -12,8 +12,8 @@
 namespace fenwix_test {
 namespace {
 
-using orvak::fenwix::browserArguments;
-using orvak::fenwix::pageAddress;
+using ads::browserArguments;
+using ads::pageAddress;
 
 const char* const kBrowser = "/opt/browsers/chromium";
 

@@ -19,7 +19,7 @@
 namespace fenwix_test {
 namespace {
 
-using orvak::fenwix::openBrowserWindow;
+using ads::openBrowserWindow;
 
 const char* const kAdPage = "\\srv\\ads\\9\\index.html?gamesetid=77&r=4";
 const char* const kAdAddress = "file:///srv/ads/9/index.html?gamesetid=77&r=4";

@@ -80,7 +80,7 @@ TEST_F(ErrorCounter, WithoutADisplayNothingIsSent) {
     Fenwix_StandAlone_SendBugReport(custom);
     EXPECT_TRUE(server_->requests().empty());
     EXPECT_EQ(dwordValue(2), value(kOrvak, kCounter));
-    EXPECT_TRUE(fx::adSuppressed);
+    EXPECT_TRUE(settings::process.adSuppressed);
 }
 
 // Each report's read, increment and write is one change of the store: had two of them

@@ -4,9 +4,9 @@
 #ifndef FENWIX_TESTS_REPORT_REPORT_FIXTURE_H
 #define FENWIX_TESTS_REPORT_REPORT_FIXTURE_H
 
-#include "entry/SharedState.h"
 #include "fenwix.h"
 #include "platform/SystemInfo.h"
+#include "settings/Settings.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/ServicesTest.h"
 #include "tests/support/SharedStateReset.h"
@@ -135,7 +135,7 @@ protected:
     // A report address that accepts every report (and no more connections than replies).
     void startReportServer(std::size_t replies = 2) {
         server_ = std::make_unique<ScriptedServer>(std::vector<Reply>(replies, Reply::bytes(kOk)));
-        fx::debugUrl = reportUrl();
+        settings::current.debugUrl = reportUrl();
     }
 
     std::string reportUrl() const {

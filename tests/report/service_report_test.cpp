@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ServiceReportDeclined,
 
 // A report whose address cannot be reached comes back all the same.
 TEST_F(ServiceReport, AnUnreachableAddressIsIgnored) {
-    fx::debugUrl = "http://127.0.0.1:" + std::to_string(refusedPort()) + "/bugs";
+    settings::current.debugUrl = "http://127.0.0.1:" + std::to_string(refusedPort()) + "/bugs";
     fx::Fenwix fenwix;
     answerPrompt([&] { fenwix.debug(false, nullptr); }, "Fatal exception.", Answer::yes);
     EXPECT_EQ(dwordValue(1), value(kOrvak, kCounter));

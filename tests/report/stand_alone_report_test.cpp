@@ -61,7 +61,7 @@ TEST_P(StandAloneReportText, PostsTheReportOnYes) {
         "SystemException: false\n" + "errorCount: Unknown\n" + machine.os + "\n" + machine.system +
         "\n" + machine.startup + "\n" + "Custom text:\n" + "level 3\nno save";
     EXPECT_EQ(std::vector<std::string>{expected}, postedReports());
-    EXPECT_TRUE(fx::adSuppressed);
+    EXPECT_TRUE(settings::process.adSuppressed);
     EXPECT_EQ(dwordValue(5), value(kOrvak, kCounter));
 }
 
@@ -86,7 +86,7 @@ TEST_P(StandAloneReportDeclined, SendsNothingAndSuppressesAds) {
     Fenwix_StandAlone_Init(kStoredGame, "Gem Drop stopped", "Send a report?");
     answerPrompt([] { Fenwix_StandAlone_SendBugReport(nullptr); }, "Gem Drop stopped", GetParam());
     EXPECT_TRUE(server_->requests().empty());
-    EXPECT_TRUE(fx::adSuppressed);
+    EXPECT_TRUE(settings::process.adSuppressed);
     EXPECT_EQ(dwordValue(5), value(kOrvak, kCounter));
 }
 

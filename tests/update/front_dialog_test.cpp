@@ -2,7 +2,7 @@
 // init returns or the process ends.
 #include "tests/ui/FrameFixture.h"
 
-#include "entry/SharedState.h"
+#include "settings/Settings.h"
 #include "tests/support/BrowserStandIn.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScriptedServer.h"
@@ -61,10 +61,10 @@ std::vector<std::string> gameTexts() {
 
 // The settings every game of these tests runs with; the update service's port is the test's.
 void useGameSettings(const std::string& folder) {
-    fx::updateHost = "127.0.0.1";
-    fx::updateServlet = "/update";
-    fx::updateUrl = "http://127.0.0.1/page";
-    fx::adDir = folder + "/ads";
+    settings::current.updateHost = "127.0.0.1";
+    settings::current.updateServlet = "/update";
+    settings::current.updateUrl = "http://127.0.0.1/page";
+    settings::current.adDir = folder + "/ads";
 }
 
 class FrontDialogTest : public ServicesTest {
@@ -100,7 +100,7 @@ protected:
         ChildEnvironment environment(
             {"FENWIX_TEST_GAME_STORE=" + dir_,
              std::string("FENWIX_TEST_GAME_CHECK_ONLY=") + (checkOnly ? "1" : "0"),
-             "FENWIX_TEST_GAME_UPDATE_PORT=" + std::to_string(fx::updatePort)});
+             "FENWIX_TEST_GAME_UPDATE_PORT=" + std::to_string(settings::current.updatePort)});
         const char* argv[] = {"/proc/self/exe", "--gtest_filter=FrontDialogGame.DISABLED_Play",
                               "--gtest_also_run_disabled_tests", nullptr};
         const pid_t child = fork();
@@ -188,7 +188,7 @@ TEST_F(FrontDialogTest, OpensInItsFirstStateAndLaterLetsTheGameGoOn) {
     click(window, "Later");
     EXPECT_EQ(init.wait_for(seconds(10)), std::future_status::ready);
     EXPECT_TRUE(waitForWindowGone(kDialogTitle, seconds(5)));
-    EXPECT_TRUE(ui::continueGame);
+    EXPECT_TRUE(update::continueGame);
     // The record stored the time of asking.
     fx::GameRegistryInfo stored(kGame);
     stored.readFromRegistry();
@@ -208,7 +208,7 @@ TEST_F(FrontDialogTest, NoDialogWhenTheCheckIsNotDueOrThereIsNoDisplay) {
     fx::Fenwix service;
     // Would open the dialog; without a display init goes on at once.
     service.init(kGame, nullptr, nullptr, table.data(), true);
-    EXPECT_FALSE(ui::dialogClosed);
+    EXPECT_FALSE(update::dialogClosed);
 }
 
 TEST_F(FrontDialogTest, EachStateLeadsWhereThePlayerExpects) {
@@ -296,7 +296,7 @@ TEST_F(FrontDialogTest, EachStateLeadsWhereThePlayerExpects) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto updates = std::make_unique<ScriptedServer>(c.answers);
-        fx::updatePort = updates->port();
+        settings::current.updatePort = updates->port();
         const int status = playInChild(c.checkOnly, [&](unsigned long window) {
             showing(window, c.checkOnly ? checkOnlyReady : ready());
             if (!c.answers.empty()) {
@@ -312,7 +312,7 @@ TEST_F(FrontDialogTest, EachStateLeadsWhereThePlayerExpects) {
 TEST_F(FrontDialogTest, CancelGoesBackToTheFirstStateAndDropsTheLateResult) {
     // The first check never gets its answer until the server goes; the second gets no update.
     auto updates = std::make_unique<ScriptedServer>(std::vector<Reply>{Reply::never()});
-    fx::updatePort = updates->port();
+    settings::current.updatePort = updates->port();
     fx::Fenwix service;
     auto init = std::async(std::launch::async,
                            [&] { service.init(kGame, nullptr, nullptr, table.data(), false); });
@@ -329,7 +329,7 @@ TEST_F(FrontDialogTest, CancelGoesBackToTheFirstStateAndDropsTheLateResult) {
     EXPECT_TRUE(showing(window, ready()));
     // Trying again works.
     ScriptedServer second({Reply::bytes(kNoUpdate)});
-    fx::updatePort = second.port();
+    settings::current.updatePort = second.port();
     pressKey("Return");
     EXPECT_TRUE(showing(window, {"Sample Game", "", "You have the latest version.", "Continue"}));
     click(window, "Continue");
@@ -338,7 +338,7 @@ TEST_F(FrontDialogTest, CancelGoesBackToTheFirstStateAndDropsTheLateResult) {
 
 TEST_F(FrontDialogTest, LeavingWhileAnAbandonedCheckStillRunsIsSafe) {
     ScriptedServer updates({Reply::never()});
-    fx::updatePort = updates.port();
+    settings::current.updatePort = updates.port();
     {
         fx::Fenwix service;
         auto init = std::async(std::launch::async,
@@ -363,7 +363,7 @@ TEST_F(FrontDialogTest, UpdatePageOpensTheGamesPageAndEndsTheProcess) {
     standIns.install(standIns.browsers(), "chromium", StandIn::recording);
     ScopedEnv path("PATH", standIns.browsers() + ":" + standIns.openers() + ":/usr/bin:/bin");
     ScriptedServer updates({Reply::bytes(kUpdate)});
-    fx::updatePort = updates.port();
+    settings::current.updatePort = updates.port();
     const int status = playInChild(false, [&](unsigned long window) {
         showing(window, ready());
         click(window, "Check now");
@@ -388,7 +388,7 @@ TEST(FrontDialogGame, DISABLED_Play) {
     platform::selectRegistry({std::string(store) + "/registry.db", true, ""});
     resetSharedState();
     useGameSettings(store);
-    fx::updatePort = std::atoi(std::getenv("FENWIX_TEST_GAME_UPDATE_PORT"));
+    settings::current.updatePort = std::atoi(std::getenv("FENWIX_TEST_GAME_UPDATE_PORT"));
     std::vector<std::string> texts = gameTexts();
     std::vector<char*> table;
     for (std::string& text : texts) {

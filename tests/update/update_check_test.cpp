@@ -1,10 +1,11 @@
 // The update request against a scripted server: the request bytes, how every kind of answer is
 // read, and whether the announced ads reach the synchronisation.
 #include "ads/AdRecord.h"
+#include "ads/Catalogues.h"
 #include "core/Vector.h"
-#include "entry/Catalogues.h"
-#include "entry/SharedState.h"
 #include "fenwix.h"
+#include "settings/ProcessState.h"
+#include "settings/Settings.h"
 #include "tests/net/short_limits.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/ServicesTest.h"
@@ -27,8 +28,8 @@ namespace fenwix_test {
 namespace {
 
 namespace fx = orvak::fenwix;
-using orvak::morliq::requestUpdateInfo;
 using orvak::morliq::UpdateInformation;
+using update::requestUpdateInfo;
 
 const std::string kAds = "SOFTWARE\\Orvak\\ads";
 const std::string kGame50 = "SOFTWARE\\Orvak\\games\\50";
@@ -43,12 +44,12 @@ protected:
     void SetUp() override {
         ServicesTest::SetUp();
         adFolder_ = dir_ + "/ads";
-        fx::adDir = adFolder_;
-        fx::AdRecord* ad = new fx::AdRecord(4);
+        settings::current.adDir = adFolder_;
+        ads::AdRecord* ad = new ads::AdRecord(4);
         ad->setGameIDs("3");
         ad->setFilenameURL("http://archive.invalid/4.zip");
         ad->writeToRegistry();
-        fx::adRecords().put("4", ad);
+        ads::adRecords().put("4", ad);
         core::releaseAndDelete(ad);
         writePage(4);
         writePage(5);
@@ -104,7 +105,7 @@ TEST_P(UpdateAnswers, GiveResultAndAds) {
     std::vector<std::string> stored = subkeys(kAds);
     std::sort(stored.begin(), stored.end());
     EXPECT_EQ(row.ads, stored);
-    EXPECT_EQ(row.ads, sortedKeys(fx::adRecords()));
+    EXPECT_EQ(row.ads, sortedKeys(ads::adRecords()));
     if (std::find(row.ads.begin(), row.ads.end(), "5") != row.ads.end()) {
         const std::vector<std::pair<std::string, RawValue>> announced = {
             {"filenameurl", textValue(kAd5Url)}, {"gameids", textValue("g1 g2")}};
@@ -360,7 +361,7 @@ TEST_P(UpdateOutOfTime, FailsWithResultThreeAndLeavesTheAds) {
     EXPECT_EQ(GetParam().version, info.getLatestVersion());
     EXPECT_EQ(" ", info.getUpdateText());
     EXPECT_EQ(std::vector<std::string>{"4"}, subkeys(kAds));
-    EXPECT_EQ(std::vector<std::string>{"4"}, sortedKeys(fx::adRecords()));
+    EXPECT_EQ(std::vector<std::string>{"4"}, sortedKeys(ads::adRecords()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -423,10 +424,10 @@ TEST_F(UpdateCheckTest, StandAloneCheckUsesTheStoredRecordAndLeavesItAlone) {
     storeGame50();
     const auto before = values(kGame50);
     ScriptedServer server({Reply::bytes(kHead + kMarker + "true\r\n1.1\r\n1\r\nFix\r\n0\r\n")});
-    fx::standaloneGameId = 50;
-    fx::updateHost = "localhost";
-    fx::updatePort = server.port();
-    fx::updateServlet = "/servlet/update";
+    settings::process.standaloneGameId = 50;
+    settings::current.updateHost = "localhost";
+    settings::current.updatePort = server.port();
+    settings::current.updateServlet = "/servlet/update";
 
     UpdateInformation info = Fenwix_StandAlone_CheckUpdate();
 
@@ -463,7 +464,7 @@ TEST_P(UpdateConnection, FailureGivesResultThreeAndLeavesTheAds) {
     EXPECT_EQ("", info.getLatestVersion());
     EXPECT_EQ(" ", info.getUpdateText());
     EXPECT_EQ(std::vector<std::string>{"4"}, subkeys(kAds));
-    EXPECT_EQ(std::vector<std::string>{"4"}, sortedKeys(fx::adRecords()));
+    EXPECT_EQ(std::vector<std::string>{"4"}, sortedKeys(ads::adRecords()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -480,10 +481,10 @@ TEST(ReadUpdateAnswer, HandsOverTheAnnouncedAdsInOrder) {
                                .withoutReading()});
     core::Socket socket("127.0.0.1", server.port());
     core::SocketInputStream* in = socket.getInputStream();
-    orvak::morliq::UpdateAnswer answer;
+    update::UpdateAnswer answer;
     core::Vector ads;
 
-    EXPECT_TRUE(orvak::morliq::readUpdateAnswer(*in, &answer, &ads));
+    EXPECT_TRUE(update::readUpdateAnswer(*in, &answer, &ads));
     EXPECT_FALSE(answer.update);
     EXPECT_EQ("1.0", std::string(answer.latestVersion.c_str()));
     EXPECT_EQ(" ", std::string(answer.text.c_str()));
@@ -495,7 +496,7 @@ TEST(ReadUpdateAnswer, HandsOverTheAnnouncedAdsInOrder) {
     const Expected expected[] = {{7, "12 34", "http://a/7.zip"}, {5, "", "http://a/5.zip"}};
     ASSERT_EQ(2, ads.size());
     for (int i = 0; i < 2; ++i) {
-        auto* ad = static_cast<fx::AdRecord*>(ads.elementAt(i));
+        auto* ad = static_cast<ads::AdRecord*>(ads.elementAt(i));
         EXPECT_EQ(expected[i].id, ad->getID());
         EXPECT_EQ(expected[i].gameIds, ad->getGameIDs());
         EXPECT_EQ(expected[i].url, ad->getFilenameURL());

@@ -1,9 +1,9 @@
 // The update check on a worker thread: one check at a time, the result on the worker thread,
 // and nothing delivered once the check was stopped.
 #include "ads/AdRecord.h"
-#include "entry/Catalogues.h"
-#include "entry/SharedState.h"
+#include "ads/Catalogues.h"
 #include "fenwix.h"
+#include "settings/Settings.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/ServicesTest.h"
 #include "tests/support/SharedStateReset.h"
@@ -28,9 +28,9 @@ namespace fenwix_test {
 namespace {
 
 namespace fx = orvak::fenwix;
-using orvak::morliq::UpdateChecker;
 using orvak::morliq::UpdateInformation;
-using orvak::morliq::UpdateListener;
+using update::UpdateChecker;
+using update::UpdateListener;
 
 const std::string kHead = "HTTP/1.1 200 OK\r\n\r\n";
 
@@ -100,9 +100,9 @@ class UpdateCheckerTest : public ServicesTest {
 protected:
     void SetUp() override {
         ServicesTest::SetUp();
-        fx::adDir = dir_ + "/ads";
-        fx::updateHost = "127.0.0.1";
-        fx::updateServlet = "/update";
+        settings::current.adDir = dir_ + "/ads";
+        settings::current.updateHost = "127.0.0.1";
+        settings::current.updateServlet = "/update";
     }
 
     void TearDown() override {
@@ -112,7 +112,7 @@ protected:
 
     // Starts a check and waits until the server has its connection.
     void startAgainst(const ScriptedServer& server, RecordingListener* listener) {
-        fx::updatePort = server.port();
+        settings::current.updatePort = server.port();
         checker_.start(listener);
         ASSERT_TRUE(waitUntil([&] { return !server.seen().empty(); }));
     }
@@ -124,7 +124,7 @@ protected:
 TEST_F(UpdateCheckerTest, DeliversTheResultOnTheWorkerThread) {
     ScriptedServer server({Reply::bytes(kHead + "CheckDownloadableUpdate\r\nTRUE\r\n2.0\r\n1\r\n"
                                                 "Bug fixes\r\n0\r\n")});
-    fx::updatePort = server.port();
+    settings::current.updatePort = server.port();
     checker_.start(&listener_);
 
     const std::vector<Result> results = listener_.waitFor(1);
@@ -176,7 +176,7 @@ TEST_F(UpdateCheckerTest, StoppedCheckRunsOnButDeliversNothing) {
 TEST_F(UpdateCheckerTest, StopWithWaitReturnsOnceTheCheckHasEnded) {
     // The answer trickles in for about a second and announces ad 5, whose page is on disk: the
     // synchronisation at the end of the check stores it.
-    const std::string page = fx::adDir + "/5";
+    const std::string page = settings::current.adDir + "/5";
     std::filesystem::create_directories(page);
     std::ofstream(page + "/index.html") << "<html></html>";
     ScriptedServer server({Reply::bytes(kHead + "CheckDownloadableUpdate\nfalse\n1.0\n1\n5\n12\n"
@@ -187,7 +187,7 @@ TEST_F(UpdateCheckerTest, StopWithWaitReturnsOnceTheCheckHasEnded) {
     checker_.stop(true);
 
     EXPECT_TRUE(keyExists("SOFTWARE\\Orvak\\ads\\5"));
-    EXPECT_EQ(1, fx::adRecords().size());
+    EXPECT_EQ(1, ads::adRecords().size());
     EXPECT_TRUE(listener_.results().empty());
 }
 

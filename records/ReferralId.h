@@ -1,14 +1,12 @@
-#ifndef FENWIX_ENTRY_REFERRAL_ID_H
-#define FENWIX_ENTRY_REFERRAL_ID_H
+#ifndef FENWIX_RECORDS_REFERRAL_ID_H
+#define FENWIX_RECORDS_REFERRAL_ID_H
 
-namespace orvak {
-namespace fenwix {
+namespace records {
 
 // When refId is unset, takes the game set id of gameId's record (0 without a record) and
 // stores it as "refid" under SOFTWARE\Orvak; a failed write is ignored.
 void fillUnsetRefId(int gameId);
 
-}  // namespace fenwix
-}  // namespace orvak
+}  // namespace records
 
 #endif

@@ -1,8 +1,9 @@
 // Reading the settings from SOFTWARE\Orvak and rebuilding the game and ad catalogues after them.
 #include "ads/AdRecord.h"
+#include "ads/Catalogues.h"
+#include "ads/LoadSettings.h"
 #include "core/String.h"
-#include "entry/Catalogues.h"
-#include "entry/SharedState.h"
+#include "settings/Settings.h"
 #include "tests/support/ServicesTest.h"
 #include "tests/support/SharedStateReset.h"
 #include "tests/support/TableKeys.h"
@@ -32,18 +33,18 @@ struct Setting {
 
 // Every setting, in the order the store is read.
 const Setting kSettings[] = {
-    {"addir", &fx::adDir, nullptr, ""},
-    {"updatehost", &fx::updateHost, nullptr, ""},
-    {"updateport", nullptr, &fx::updatePort, "80"},
-    {"adminseconds", nullptr, &fx::adMinSeconds, "3"},
-    {"addownloadseconds", nullptr, &fx::adDownloadSeconds, "10"},
-    {"adwidth", nullptr, &fx::adWidth, "560"},
-    {"adheight", nullptr, &fx::adHeight, "345"},
-    {"adinterval", nullptr, &fx::adInterval, "5"},
-    {"refid", nullptr, &fx::refId, "0"},
-    {"updateservlet", &fx::updateServlet, nullptr, ""},
-    {"updateurl", &fx::updateUrl, nullptr, ""},
-    {"debugurl", &fx::debugUrl, nullptr, ""},
+    {"addir", &settings::current.adDir, nullptr, ""},
+    {"updatehost", &settings::current.updateHost, nullptr, ""},
+    {"updateport", nullptr, &settings::current.updatePort, "80"},
+    {"adminseconds", nullptr, &settings::current.adMinSeconds, "3"},
+    {"addownloadseconds", nullptr, &settings::current.adDownloadSeconds, "10"},
+    {"adwidth", nullptr, &settings::current.adWidth, "560"},
+    {"adheight", nullptr, &settings::current.adHeight, "345"},
+    {"adinterval", nullptr, &settings::current.adInterval, "5"},
+    {"refid", nullptr, &settings::current.refId, "0"},
+    {"updateservlet", &settings::current.updateServlet, nullptr, ""},
+    {"updateurl", &settings::current.updateUrl, nullptr, ""},
+    {"debugurl", &settings::current.debugUrl, nullptr, ""},
 };
 
 void PrintTo(const Setting& s, std::ostream* out) {
@@ -91,7 +92,7 @@ protected:
     // Settings after a load of a key that has no "refid".
     static std::map<std::string, std::string> defaultsWithKey() {
         auto expected = defaultSettings();
-        expected["refid"] = std::to_string(fx::REFID_UNSET);
+        expected["refid"] = std::to_string(settings::kRefIdUnset);
         return expected;
     }
 
@@ -112,17 +113,17 @@ protected:
 };
 
 TEST_F(LoadSettingsTest, StoreWithoutTheKeyChangesNothing) {
-    fx::loadSettings();
+    ads::loadSettings();
     EXPECT_EQ(defaultSettings(), currentSettings());
-    EXPECT_EQ(0, fx::gameRecords().size());
-    EXPECT_EQ(0, fx::adRecords().size());
+    EXPECT_EQ(0, ads::gameRecords().size());
+    EXPECT_EQ(0, ads::adRecords().size());
 
     // Earlier values stay too: refId is not marked unset without the key.
-    fx::updatePort = 1234;
-    fx::adDir = "/earlier";
-    fx::refId = 77;
+    settings::current.updatePort = 1234;
+    settings::current.adDir = "/earlier";
+    settings::current.refId = 77;
     createKey("SOFTWARE\\Other");
-    fx::loadSettings();
+    ads::loadSettings();
     auto expected = defaultSettings();
     expected["updateport"] = "1234";
     expected["addir"] = "/earlier";
@@ -132,7 +133,7 @@ TEST_F(LoadSettingsTest, StoreWithoutTheKeyChangesNothing) {
 
 TEST_F(LoadSettingsTest, EmptyKeyMarksOnlyTheReferralIdUnset) {
     createKey(kOrvak);
-    fx::loadSettings();
+    ads::loadSettings();
     EXPECT_EQ(defaultsWithKey(), currentSettings());
 }
 
@@ -146,7 +147,7 @@ TEST_P(LoadOneSetting, IsReadWithItsType) {
     } else {
         setDword(kOrvak, s.name, 4242);
     }
-    fx::loadSettings();
+    ads::loadSettings();
     auto expected = defaultsWithKey();
     expected[s.name] = stored;
     EXPECT_EQ(expected, currentSettings());
@@ -161,7 +162,7 @@ TEST_P(LoadOneSetting, OfAnotherTypeIsIgnored) {
         *s.number = 31;
         setText(kOrvak, s.name, "4242");
     }
-    fx::loadSettings();
+    ads::loadSettings();
     auto expected = defaultsWithKey();
     expected[s.name] = s.text != nullptr ? "earlier" : "31";
     EXPECT_EQ(expected, currentSettings());
@@ -192,7 +193,7 @@ TEST_F(LoadSettingsTest, EverySettingAtOnce) {
             setDword(kOrvak, s.name, std::stoi(stored.at(s.name)));
         }
     }
-    fx::loadSettings();
+    ads::loadSettings();
     EXPECT_EQ(stored, currentSettings());
 }
 
@@ -207,40 +208,40 @@ TEST_F(LoadSettingsTest, ValuesAreTakenFromTheirOwnBytes) {
     setRaw(kOrvak, "adwidth", REG_DWORD, std::string("\x20\x03", 2));
     // The longest value, without its NUL: the buffer ends where it does.
     setText(kOrvak, "debugurl", "http://debug.example/report/form", false);
-    fx::loadSettings();
-    EXPECT_EQ("/var/games/orvak/ads", fx::adDir);
-    EXPECT_EQ("h", fx::updateHost);
-    EXPECT_EQ(8080, fx::updatePort);
-    EXPECT_EQ(-1, fx::adDownloadSeconds);
-    EXPECT_EQ(800, fx::adWidth);
-    EXPECT_EQ("http://debug.example/report/form", fx::debugUrl);
+    ads::loadSettings();
+    EXPECT_EQ("/var/games/orvak/ads", settings::current.adDir);
+    EXPECT_EQ("h", settings::current.updateHost);
+    EXPECT_EQ(8080, settings::current.updatePort);
+    EXPECT_EQ(-1, settings::current.adDownloadSeconds);
+    EXPECT_EQ(800, settings::current.adWidth);
+    EXPECT_EQ("http://debug.example/report/form", settings::current.debugUrl);
 }
 
 TEST_F(LoadSettingsTest, PortWrittenAsTextKeepsItsDefault) {
     setText(kOrvak, "updateport", "8080");
-    fx::loadSettings();
-    EXPECT_EQ(80, fx::updatePort);
+    ads::loadSettings();
+    EXPECT_EQ(80, settings::current.updatePort);
 }
 
 TEST_F(LoadSettingsTest, ReferralIdRules) {
     setText(kOrvak, "updatehost", "h");
-    fx::loadSettings();
-    EXPECT_EQ(fx::REFID_UNSET, fx::refId) << "key without refid";
+    ads::loadSettings();
+    EXPECT_EQ(settings::kRefIdUnset, settings::current.refId) << "key without refid";
 
     setText(kOrvak, "refid", "5");
-    fx::refId = 0;
-    fx::loadSettings();
-    EXPECT_EQ(0, fx::refId) << "refid as text, first load";
-    fx::refId = 77;
-    fx::loadSettings();
-    EXPECT_EQ(77, fx::refId) << "refid as text keeps an earlier value";
+    settings::current.refId = 0;
+    ads::loadSettings();
+    EXPECT_EQ(0, settings::current.refId) << "refid as text, first load";
+    settings::current.refId = 77;
+    ads::loadSettings();
+    EXPECT_EQ(77, settings::current.refId) << "refid as text keeps an earlier value";
 
     setDword(kOrvak, "refid", 0);
-    fx::loadSettings();
-    EXPECT_EQ(0, fx::refId);
+    ads::loadSettings();
+    EXPECT_EQ(0, settings::current.refId);
     setDword(kOrvak, "refid", 123456);
-    fx::loadSettings();
-    EXPECT_EQ(123456, fx::refId);
+    ads::loadSettings();
+    EXPECT_EQ(123456, settings::current.refId);
 }
 
 TEST_F(LoadSettingsTest, GamesAreLoadedUnderTheirSubkeyNames) {
@@ -253,19 +254,19 @@ TEST_F(LoadSettingsTest, GamesAreLoadedUnderTheirSubkeyNames) {
     storeGame("0042", "1.0.0");
     storeGame("7", "7.0.0");
     deleteValue(kGames + "\\7", "lastcheckdate");
-    fx::loadSettings();
+    ads::loadSettings();
 
-    EXPECT_EQ((std::vector<std::string>{"0012", "12", "7"}), sortedKeys(fx::gameRecords()));
+    EXPECT_EQ((std::vector<std::string>{"0012", "12", "7"}), sortedKeys(ads::gameRecords()));
     for (const char* name : {"12", "0012"}) {
         SCOPED_TRACE(name);
-        Entry<fx::GameRecordHolder> holder(fx::gameRecords(), name);
+        Entry<fx::GameRecordHolder> holder(ads::gameRecords(), name);
         ASSERT_NE(nullptr, holder.get());
         // Both are game 12, read from the key that names it.
         EXPECT_EQ(12, holder->record->getGameID());
         EXPECT_EQ("1.2.0", holder->record->getVersion());
         EXPECT_EQ("/opt/12", holder->record->getInstallDir());
     }
-    Entry<fx::GameRecordHolder> seven(fx::gameRecords(), "7");
+    Entry<fx::GameRecordHolder> seven(ads::gameRecords(), "7");
     ASSERT_NE(nullptr, seven.get());
     EXPECT_EQ("7.0.0", seven->record->getVersion());
 }
@@ -276,28 +277,28 @@ TEST_F(LoadSettingsTest, IncompleteGameRecordIsLeftOut) {
     deleteValue(kGames + "\\13", "version");
     storeGame("14", "1.4.0");
     setDword(kGames + "\\14", "installdir", 3);
-    fx::loadSettings();
-    EXPECT_EQ(std::vector<std::string>{"12"}, sortedKeys(fx::gameRecords()));
+    ads::loadSettings();
+    EXPECT_EQ(std::vector<std::string>{"12"}, sortedKeys(ads::gameRecords()));
 }
 
 TEST_F(LoadSettingsTest, ReloadingGivesFreshRecordsUnderTheSameKeys) {
     storeGame("12", "1.0.0");
     storeGame("13", "1.0.0");
     storeAd("3", "12");
-    fx::loadSettings();
-    Entry<fx::GameRecordHolder> first(fx::gameRecords(), "12");
-    Entry<fx::AdRecord> firstAd(fx::adRecords(), "3");
+    ads::loadSettings();
+    Entry<fx::GameRecordHolder> first(ads::gameRecords(), "12");
+    Entry<ads::AdRecord> firstAd(ads::adRecords(), "3");
     ASSERT_NE(nullptr, first.get());
     ASSERT_NE(nullptr, firstAd.get());
 
     setText(kGames + "\\12", "version", "2.0.0");
     setText(kAds + "\\3", "gameids", "13");
-    fx::loadSettings();
-    EXPECT_EQ((std::vector<std::string>{"12", "13"}), sortedKeys(fx::gameRecords()));
-    EXPECT_EQ(std::vector<std::string>{"3"}, sortedKeys(fx::adRecords()));
+    ads::loadSettings();
+    EXPECT_EQ((std::vector<std::string>{"12", "13"}), sortedKeys(ads::gameRecords()));
+    EXPECT_EQ(std::vector<std::string>{"3"}, sortedKeys(ads::adRecords()));
 
-    Entry<fx::GameRecordHolder> second(fx::gameRecords(), "12");
-    Entry<fx::AdRecord> secondAd(fx::adRecords(), "3");
+    Entry<fx::GameRecordHolder> second(ads::gameRecords(), "12");
+    Entry<ads::AdRecord> secondAd(ads::adRecords(), "3");
     ASSERT_NE(nullptr, second.get());
     ASSERT_NE(nullptr, secondAd.get());
     EXPECT_NE(first.get(), second.get());
@@ -315,15 +316,15 @@ TEST_F(LoadSettingsTest, AdsAreLoadedUnderTheirSubkeyNames) {
     storeAd("0", "17");
     storeAd("-5", "18");
     setText(kAds + "\\9", "filenameurl", "http://ads.example/9.zip");
-    fx::loadSettings();
+    ads::loadSettings();
 
-    EXPECT_EQ((std::vector<std::string>{"0007", "3", "7"}), sortedKeys(fx::adRecords()));
-    Entry<fx::AdRecord> three(fx::adRecords(), "3");
+    EXPECT_EQ((std::vector<std::string>{"0007", "3", "7"}), sortedKeys(ads::adRecords()));
+    Entry<ads::AdRecord> three(ads::adRecords(), "3");
     ASSERT_NE(nullptr, three.get());
     EXPECT_EQ(3, three->getID());
     EXPECT_EQ("http://ads.example/3.zip", three->getFilenameURL());
     EXPECT_EQ("12 13", three->getGameIDs());
-    Entry<fx::AdRecord> padded(fx::adRecords(), "0007");
+    Entry<ads::AdRecord> padded(ads::adRecords(), "0007");
     ASSERT_NE(nullptr, padded.get());
     EXPECT_EQ(7, padded->getID());
     EXPECT_EQ("14", padded->getGameIDs());
@@ -333,27 +334,27 @@ TEST_F(LoadSettingsTest, EntriesGoneFromTheStoreStay) {
     storeGame("12", "1.0.0");
     storeAd("3", "12");
     storeAd("4", "12");
-    fx::loadSettings();
-    Entry<fx::AdRecord> before(fx::adRecords(), "4");
+    ads::loadSettings();
+    Entry<ads::AdRecord> before(ads::adRecords(), "4");
 
     deleteTree(kAds + "\\4");
-    fx::loadSettings();
-    EXPECT_EQ((std::vector<std::string>{"3", "4"}), sortedKeys(fx::adRecords()));
-    Entry<fx::AdRecord> after(fx::adRecords(), "4");
+    ads::loadSettings();
+    EXPECT_EQ((std::vector<std::string>{"3", "4"}), sortedKeys(ads::adRecords()));
+    Entry<ads::AdRecord> after(ads::adRecords(), "4");
     EXPECT_EQ(before.get(), after.get());
 
     // Without the games and ads keys both tables stay as they are.
     deleteTree(kGames);
     deleteTree(kAds);
-    fx::loadSettings();
-    EXPECT_EQ(std::vector<std::string>{"12"}, sortedKeys(fx::gameRecords()));
-    EXPECT_EQ((std::vector<std::string>{"3", "4"}), sortedKeys(fx::adRecords()));
+    ads::loadSettings();
+    EXPECT_EQ(std::vector<std::string>{"12"}, sortedKeys(ads::gameRecords()));
+    EXPECT_EQ((std::vector<std::string>{"3", "4"}), sortedKeys(ads::adRecords()));
 
     // Nor without the settings key.
     deleteTree(kOrvak);
-    fx::loadSettings();
-    EXPECT_EQ(std::vector<std::string>{"12"}, sortedKeys(fx::gameRecords()));
-    EXPECT_EQ((std::vector<std::string>{"3", "4"}), sortedKeys(fx::adRecords()));
+    ads::loadSettings();
+    EXPECT_EQ(std::vector<std::string>{"12"}, sortedKeys(ads::gameRecords()));
+    EXPECT_EQ((std::vector<std::string>{"3", "4"}), sortedKeys(ads::adRecords()));
 }
 
 }  // namespace
