@@ -7,8 +7,6 @@
 #include <ace/SOCK_Stream.h>
 #include <ace/Time_Value.h>
 
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -17,6 +15,14 @@
 
 namespace core {
 namespace {
+
+// Sending to a peer that has gone must not end the game with SIGPIPE; a system without that
+// signal has no such flag and needs none.
+#ifdef MSG_NOSIGNAL
+constexpr int kNoSignal = MSG_NOSIGNAL;
+#else
+constexpr int kNoSignal = 0;
+#endif
 
 using std::chrono::microseconds;
 
@@ -246,18 +252,18 @@ void SocketOutputStream::write(const char* buffer, int n) {
     if (stream_ == nullptr || n <= 0) {
         return;
     }
-    // A peer that has gone must not end the game with SIGPIPE: the error is ignored.
+    // A peer that has gone is an error of this write, which is ignored.
     const ACE_HANDLE handle = stream_->get_handle();
     const auto length = static_cast<std::size_t>(n);
     if (!nextWait(limits_, nullptr).limited) {
-        ACE::send_n(handle, buffer, length, MSG_NOSIGNAL);
+        ACE::send_n(handle, buffer, length, kNoSignal);
         return;
     }
     for (std::size_t sent = 0; sent < length;) {
         const Wait wait = nextWait(limits_, nullptr);
-        const ssize_t more = wait.allowed ? ACE::send(handle, buffer + sent, length - sent,
-                                                      MSG_NOSIGNAL, &wait.length)
-                                          : -1;
+        const ssize_t more =
+            wait.allowed ? ACE::send(handle, buffer + sent, length - sent, kNoSignal, &wait.length)
+                         : -1;
         if (more > 0) {
             sent += static_cast<std::size_t>(more);
             continue;
