@@ -4,23 +4,23 @@ namespace orvak {
 namespace fenwix {
 
 void FenwixThreadRunner::run() {
-    core::Thread* const mine = thread.load();
+    core::Thread* const mine = thread_.load();
     do {
-        owner->function();
-    } while (mine != nullptr && thread.load() == mine);
+        owner_->function();
+    } while (mine != nullptr && thread_.load() == mine);
 }
 
 void FenwixThreadRunner::start() {
-    if (thread.load() != nullptr) {
+    if (thread_.load() != nullptr) {
         return;
     }
     auto* started = new core::Thread(this);
-    thread.store(started);
+    thread_.store(started);
     started->start();
 }
 
 void FenwixThreadRunner::stop() {
-    core::Thread* const running = thread.exchange(nullptr);
+    core::Thread* const running = thread_.exchange(nullptr);
     if (running != nullptr) {
         core::Thread::join(running);
         core::releaseAndDelete(running);

@@ -13,7 +13,7 @@ namespace fenwix {
 
 class FenwixThreadRunner final : public core::Runnable {
 public:
-    explicit FenwixThreadRunner(FenwixThread* owner) : thread(nullptr), owner(owner) {}
+    explicit FenwixThreadRunner(FenwixThread* owner) : thread_(nullptr), owner_(owner) {}
     ~FenwixThreadRunner() = default;
     FenwixThreadRunner(const FenwixThreadRunner&) = delete;
     FenwixThreadRunner& operator=(const FenwixThreadRunner&) = delete;
@@ -25,8 +25,8 @@ public:
 
 private:
     // Written by the game's thread, read afresh by the background thread after every call.
-    std::atomic<core::Thread*> thread;
-    FenwixThread* owner;
+    std::atomic<core::Thread*> thread_;
+    FenwixThread* owner_;
 };
 
 }  // namespace fenwix

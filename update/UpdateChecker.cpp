@@ -6,33 +6,33 @@
 namespace update {
 
 void UpdateChecker::start(UpdateListener* newListener) {
-    if (thread.load() != nullptr) {
+    if (thread_.load() != nullptr) {
         return;
     }
-    listener = newListener;
+    listener_ = newListener;
     auto* worker = new core::Thread(this);
-    thread.store(worker);
+    thread_.store(worker);
     worker->start();
 }
 
 void UpdateChecker::run() {
-    core::Thread* const mine = thread.load();
-    orvak::fenwix::GameRegistryInfo* record = listener->updateRecord();
+    core::Thread* const mine = thread_.load();
+    orvak::fenwix::GameRegistryInfo* record = listener_->updateRecord();
     orvak::morliq::UpdateInformation info(record->getGameID());
     requestUpdateInfo(settings::current.updateHost, settings::current.updatePort,
                       settings::current.updateServlet, record->getGameID(), record->getGameSetID(),
                       record->getVersion(), &info);
-    if (thread.load() == mine) {
-        listener->onUpdateResult(&info);
+    if (thread_.load() == mine) {
+        listener_->onUpdateResult(&info);
     }
     core::Thread* expected = mine;
-    if (mine != nullptr && thread.compare_exchange_strong(expected, nullptr)) {
+    if (mine != nullptr && thread_.compare_exchange_strong(expected, nullptr)) {
         core::releaseAndDelete(mine);
     }
 }
 
 void UpdateChecker::stop(bool wait) {
-    core::Thread* const running = thread.exchange(nullptr);
+    core::Thread* const running = thread_.exchange(nullptr);
     if (running == nullptr) {
         return;
     }

@@ -40,8 +40,8 @@ public:
 private:
     // Taken and cleared atomically by run's end and by stop, so that whichever comes second
     // finds null and the reference is released exactly once.
-    std::atomic<core::Thread*> thread{nullptr};
-    UpdateListener* listener = nullptr;
+    std::atomic<core::Thread*> thread_{nullptr};
+    UpdateListener* listener_ = nullptr;
 };
 
 }  // namespace update
