@@ -6,7 +6,7 @@
 
 namespace net {
 
-Exchange::Exchange() : Exchange(Deadline::clock::now() + limits().exchange) {}
+Exchange::Exchange() : Exchange(defaultDeadline()) {}
 
 Exchange::Exchange(Deadline deadline) : deadline_(deadline) {}
 

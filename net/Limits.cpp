@@ -17,4 +17,8 @@ void setLimits(const Limits& changed) {
     current = changed;
 }
 
+std::chrono::steady_clock::time_point defaultDeadline() {
+    return std::chrono::steady_clock::now() + limits().exchange;
+}
+
 }  // namespace net

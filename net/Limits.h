@@ -24,6 +24,8 @@ struct Limits {
 const Limits& limits();
 // Every exchange that starts later uses these. For tests; not while an exchange runs.
 void setLimits(const Limits& changed);
+// When an exchange that starts now must be over if its caller gives no deadline of its own.
+std::chrono::steady_clock::time_point defaultDeadline();
 
 // The status line and the header lines, with their line ends.
 constexpr std::uint64_t kMaxHeadBytes = 64 * 1024;
