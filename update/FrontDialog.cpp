@@ -178,9 +178,7 @@ void FrontDialog::onCreate() {
     cancelButton = makeButton(kCancelButton, 16, false);
     continueButton = makeButton(kContinueButton, 17, false);
 
-    Image* logoImage = new Image(
-        this,
-        logo != nullptr ? surfaceBitmap(cairo_surface_reference(bitmapSurface(logo))) : nullptr);
+    Image* logoImage = new Image(this, shareBitmap(logo));
     logoImage->setPosition(10, 10);
     logoImage->release();
 

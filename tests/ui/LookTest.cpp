@@ -2,8 +2,8 @@
 #include "tests/ui/FrameFixture.h"
 
 #include "fenwix.h"
-#include "ui/ControlPainter.h"
 #include "ui/Image.h"
+#include "ui/Scheme.h"
 
 #include <cairo.h>
 
