@@ -1,4 +1,4 @@
-// The window toolkit: a top-level Frame that owns a thread, a display connection and an event
+// The window toolkit: a top-level Frame that owns a thread, a host (ui/Host.h) with its event
 // loop, and the controls placed on it (Button, TextField, Label, Box, Animation, StatusBar).
 //
 // What it implements: windows that look like classic desktop controls, shown by the host of the

@@ -62,7 +62,9 @@ public:
     virtual void place(WindowState& window) = 0;
     // Shows or hides the window; a frame that is shown is activated too.
     virtual void show(WindowState& window, bool visible) = 0;
-    // Has the whole window drawn again.
+    // The window's state changed (enabled, pressed, default, focus mark, an animation started):
+    // it is shown again as its state now says, the whole of it. A host
+    // with native controls brings them in line with the state here.
     virtual void invalidate(WindowState& window) = 0;
     // The window's text changed: shown again, and published as its name (a password field's
     // never is).

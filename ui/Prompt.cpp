@@ -14,8 +14,8 @@ namespace ui {
 namespace {
 
 // The desktop's answer identifiers, used as the buttons' ids.
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
+constexpr int kYesId = 6;
+constexpr int kNoId = 7;
 
 // Message-window measures: margins, the error sign, the buttons.
 constexpr int kMargin = 12;
@@ -29,7 +29,7 @@ class YesNoPrompt : public Frame {
 public:
     YesNoPrompt(int number, const std::string& caption, const std::string& text)
         : Frame(platform::moduleHandle(), number, caption, "Prompt"), text_(text) {
-        setEscapeCommand(IDNO);
+        setEscapeCommand(kNoId);
     }
     ~YesNoPrompt() override { closeWindow(); }
 
@@ -56,10 +56,10 @@ public:
         label_->setVisible(true);
         const int buttonsLeft = (clientWidth - buttonsWidth) / 2;
         const int buttonsTop = clientHeight - kMargin - kButtonHeight;
-        yesButton_ = std::make_unique<Button>(this, IDYES, "&Yes");
+        yesButton_ = std::make_unique<Button>(this, kYesId, "&Yes");
         yesButton_->setBounds(buttonsLeft, buttonsTop, kButtonWidth, kButtonHeight);
         yesButton_->setVisible(true);
-        noButton_ = std::make_unique<Button>(this, IDNO, "&No");
+        noButton_ = std::make_unique<Button>(this, kNoId, "&No");
         noButton_->setBounds(buttonsLeft + kButtonWidth + kButtonGap, buttonsTop, kButtonWidth,
                              kButtonHeight);
         noButton_->setVisible(true);
@@ -90,11 +90,11 @@ public:
     }
 
     bool onCommand(int, int id) override {
-        if (id != IDYES && id != IDNO) {
+        if (id != kYesId && id != kNoId) {
             return false;
         }
         setVisible(false);
-        finish(id == IDYES);
+        finish(id == kYesId);
         return true;
     }
 

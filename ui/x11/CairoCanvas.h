@@ -1,5 +1,5 @@
 // A frame's paint handlers' canvas on the X11 host: the drawing operations carried out with a
-// cairo context that the host owns for the length of one paint.
+// cairo context that the host owns for the length of one paint, on the frame's thread.
 #ifndef FENWIX_UI_X11_CAIRO_CANVAS_H
 #define FENWIX_UI_X11_CAIRO_CANVAS_H
 

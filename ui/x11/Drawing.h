@@ -1,5 +1,5 @@
 // Small cairo helpers shared by what the X11 host draws: colours of the scheme, filled
-// rectangles and one-pixel bevels.
+// rectangles and one-pixel bevels. On the thread that owns the cairo context.
 #ifndef FENWIX_UI_X11_DRAWING_H
 #define FENWIX_UI_X11_DRAWING_H
 
