@@ -9,7 +9,6 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-
 #include <string>
 
 namespace ui::x11 {
