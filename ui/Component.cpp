@@ -1,6 +1,6 @@
 #include "ui/Component.h"
 
-#include "ui/WindowHost.h"
+#include "ui/Host.h"
 
 #include <algorithm>
 
@@ -14,104 +14,105 @@ constexpr std::size_t kTextBuffer = 500;
 }  // namespace
 
 Component::Component(Frame* frame, int id)
-    : frame(frame), id(id), parentWindow(frame->handle()), window(nullptr), module(frame->module) {}
+    : frame_(frame), id_(id), window_(nullptr), module_(frame->module_) {}
 
 Component::Component(HINSTANCE module, int id)
-    : frame(nullptr), id(id), parentWindow(nullptr), window(nullptr), module(module) {}
+    : frame_(nullptr), id_(id), window_(nullptr), module_(module) {}
 
 Frame* Component::hostFrame() {
-    return frame != nullptr ? frame : static_cast<Frame*>(this);
+    return frame_ != nullptr ? frame_ : static_cast<Frame*>(this);
 }
 
-WindowHandle Component::createWindow(int kind, int style, const std::string& text) {
-    WindowHost* host = frame->host.get();
-    if (host == nullptr || frame->handle() == nullptr) {
+WindowHandle Component::createWindow(WindowKind kind, int style, const std::string& text) {
+    Host* host = frame_->host_.get();
+    if (host == nullptr || frame_->handle() == nullptr) {
         return nullptr;
     }
     WindowHandle created = nullptr;
-    host->call(
-        [&] { created = host->createControl(static_cast<WindowKind>(kind), id, style, text); });
+    host->call([&] { created = host->createControl(kind, id_, style, text); });
     return created;
 }
 
-void Component::withWindow(const std::function<void(NativeWindow&)>& operation) {
+void Component::withWindow(const std::function<void(Host&, WindowState&)>& operation) {
     Frame* owner = hostFrame();
-    WindowHost* host = owner->host.get();
-    if (host == nullptr || window.load() == nullptr) {
+    Host* host = owner->host_.get();
+    if (host == nullptr || window_.load() == nullptr) {
         return;
     }
     host->call([&] {
-        NativeWindow* target = window.load();
+        WindowState* target = window_.load();
         if (target == nullptr || target->destroyed) {
             return;
         }
         if (target->kind == WindowKind::Frame && target->owner.load() == owner) {
             owner->attach();
         }
-        operation(*target);
+        operation(*host, *target);
     });
 }
 
 void Component::setBounds(int x, int y, int width, int height) {
-    withWindow([&](NativeWindow& target) {
+    withWindow([&](Host& host, WindowState& target) {
         target.x = x;
         target.y = y;
         target.width = width;
         target.height = height;
-        target.host.place(target);
+        host.place(target);
     });
 }
 
 void Component::repaint() {
-    withWindow([](NativeWindow& target) { target.host.invalidate(target); });
+    withWindow([](Host& host, WindowState& target) { host.invalidate(target); });
 }
 
 void Component::setVisible(bool visible) {
-    withWindow([&](NativeWindow& target) { target.host.show(target, visible); });
+    withWindow([&](Host& host, WindowState& target) { host.show(target, visible); });
 }
 
 void Component::setEnabled(bool enabled) {
-    withWindow([&](NativeWindow& target) {
+    withWindow([&](Host& host, WindowState& target) {
         target.enabled = enabled;
         target.pressed = false;
-        target.host.invalidate(target);
+        host.invalidate(target);
     });
 }
 
 void Component::setText(std::string text) {
-    withWindow([&](NativeWindow& target) {
-        target.text = text;
-        target.caret = std::min(target.caret, target.text.size());
-        target.host.showText(target);
+    withWindow([&](Host& host, WindowState& target) {
+        target.content.setText(text);
+        host.showText(target);
     });
 }
 
 std::string Component::getText() {
     std::string text;
-    withWindow([&](NativeWindow& target) { text = target.text.substr(0, kTextBuffer - 1); });
+    withWindow(
+        [&](Host&, WindowState& target) { text = target.text().substr(0, kTextBuffer - 1); });
     return text;
 }
 
 void Component::setFont(Font font) {
-    withWindow(
-        [&](NativeWindow& target) { target.setFont(font != nullptr ? font : defaultGuiFont()); });
+    withWindow([&](Host& host, WindowState& target) {
+        target.font = font != nullptr ? *font : *defaultGuiFont();
+        host.fontChanged(target);
+    });
 }
 
 void Component::requestFocus() {
     Frame* owner = hostFrame();
-    withWindow([&](NativeWindow&) {
-        if (NativeWindow* frameWindow = owner->handle(); frameWindow && !frameWindow->destroyed) {
-            frameWindow->host.activate(*frameWindow);
+    withWindow([&](Host& host, WindowState&) {
+        if (WindowState* frameWindow = owner->handle(); frameWindow && !frameWindow->destroyed) {
+            host.activate(*frameWindow);
         }
     });
 }
 
 int Component::textWidth() {
     int width = 0;
-    withWindow([&](NativeWindow& target) {
-        if (!target.text.empty()) {
-            width =
-                textPixelWidth(systemFont(), target.text) - static_cast<int>(target.text.size());
+    withWindow([&](Host& host, WindowState& target) {
+        if (!target.text().empty()) {
+            width = host.textSize(*systemFont(), target.text(), -1).width -
+                    static_cast<int>(target.text().size());
         }
     });
     return width;

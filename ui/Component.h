@@ -1,10 +1,11 @@
-// The window toolkit: a top-level Frame that owns a thread, a display connection and an event
+// The window toolkit: a top-level Frame that owns a thread, a host (ui/Host.h) with its event
 // loop, and the controls placed on it (Button, TextField, Label, Box, Animation, StatusBar).
 //
-// What it implements: windows on X11 drawn with cairo and pango to look like classic desktop
-// controls; the dialog manager's keyboard handling (Tab and Shift+Tab among tab stops, Enter as
-// command 1, Escape as command 2, Space and button mnemonics); the close box. What it does not:
-// menus, scrolling, selection or clipboard in edit fields, resizable frames.
+// What it implements: windows that look like classic desktop controls, shown by the host of the
+// build (ui/Host.h); the dialog manager's keyboard handling (Tab and Shift+Tab among tab stops,
+// Enter for the default button, Escape for the frame's escape command, Space and button
+// mnemonics); the close box. What it does not: menus, scrolling, selection or clipboard in edit
+// fields, resizable frames.
 //
 // Concurrency: every window of a Frame (the frame and its controls) belongs to the frame's own
 // thread, and the handlers (onCreate, onDestroy, onPaint, onCommand) run there. Any thread may
@@ -23,9 +24,10 @@
 #include "core/Thread.h"
 #include "core/Vector.h"
 #include "fenwix.h"
+#include "ui/Canvas.h"
 #include "ui/Font.h"
-
-#include <cairo.h>
+#include "ui/Styles.h"
+#include "ui/WindowState.h"
 
 #include <atomic>
 #include <functional>
@@ -35,13 +37,10 @@
 namespace ui {
 
 class Frame;
-class NativeWindow;
-class WindowHost;
+class Host;
 
 // A window handle: null when the window could not be created.
-using WindowHandle = NativeWindow*;
-// What a paint handler draws on: the window's drawing context for this paint.
-using DeviceContext = cairo_t*;
+using WindowHandle = WindowState*;
 
 struct Rect {
     int left = 0;
@@ -54,14 +53,6 @@ struct Rect {
 struct PaintInfo {
     Rect dirty;
 };
-
-// Extra style bits of labels and edit fields, with their desktop values.
-constexpr int SS_CENTER = 0x1;
-constexpr int SS_RIGHT = 0x2;
-constexpr int SS_NOPREFIX = 0x80;
-constexpr int ES_PASSWORD = 0x20;
-constexpr int ES_READONLY = 0x800;
-constexpr int ES_NUMBER = 0x2000;
 
 // The frame's decorations as the layout arithmetic counts them: the fixed-frame border on each
 // side and the caption above the client area.
@@ -96,8 +87,8 @@ public:
     // minus the number of its characters; 0 for an empty text.
     int textWidth();
 
-    WindowHandle handle() const { return window.load(); }
-    int getId() const { return id; }
+    WindowHandle handle() const { return window_.load(); }
+    int getId() const { return id_; }
 
 protected:
     // A control of frame, without its window yet.
@@ -108,20 +99,19 @@ protected:
 
     // Creates this control's window on the frame's thread: hidden, at 0, 0, of size 0 x 0; null
     // when the frame has no window.
-    WindowHandle createWindow(int kind, int style, const std::string& text);
+    WindowHandle createWindow(WindowKind kind, int style, const std::string& text);
     // The frame whose thread this component's window belongs to (for a frame, itself).
     Frame* hostFrame();
 
     // Runs operation with the window on the frame's thread (at once when already there) and
     // waits for it; nothing happens when there is no window, it has gone, or the frame's thread
     // has ended.
-    void withWindow(const std::function<void(NativeWindow&)>& operation);
+    void withWindow(const std::function<void(Host&, WindowState&)>& operation);
 
-    Frame* frame;
-    int id;
-    WindowHandle parentWindow;
-    std::atomic<WindowHandle> window;
-    HINSTANCE module;
+    Frame* frame_;
+    int id_;
+    std::atomic<WindowHandle> window_;
+    HINSTANCE module_;
 
     friend class Frame;
 };
@@ -205,8 +195,9 @@ public:
     // The window has gone (closed with its close box, or destroyed).
     virtual void onDestroy();
     // After the images have been drawn.
-    virtual void onPaint(DeviceContext dc, const PaintInfo& paint, const Rect& client);
-    // code 0: a button was clicked; 1: Enter pressed the default button. True when handled.
+    virtual void onPaint(Canvas& canvas, const PaintInfo& paint, const Rect& client);
+    // code 0: a button was clicked (or Escape gave the escape command); 1: Enter pressed the
+    // default button. True when handled.
     virtual bool onCommand(int code, int id);
 
     // The window thread's body.
@@ -215,7 +206,7 @@ public:
 protected:
     // A command that Escape gives, as if that button had been clicked; 0 (the default): Escape
     // does nothing. For message windows that treat Escape as an answer.
-    void setEscapeCommand(int id) { escapeCommand = id; }
+    void setEscapeCommand(int id) { escapeCommand_ = id; }
     // Ends the window thread and waits for it (the destructor's first steps; later calls do
     // nothing). A subclass whose handlers use its own members calls this first in its
     // destructor, so that no handler runs while those members are being destroyed.
@@ -230,28 +221,32 @@ protected:
     // Gives the keyboard focus to a control of this frame, as the dialog manager does for a
     // message window's default button.
     void setFocus(Component& control);
+    // Measurement in the fonts the host draws with; from any thread once the frame exists (zero
+    // sizes without a host).
+    TextMetrics textMetrics(Font font);
+    void wrappedTextSize(Font font, const std::string& text, int wrapWidth, int* width,
+                         int* height);
+
+public:
+    // The host's way in, on the window thread: the first message calls onCreate once.
+    void attach();
+    // The images, then onPaint.
+    void handlePaint(Canvas& canvas, const PaintInfo& paint, const Rect& client);
+    // The command Escape gives (0: none).
+    int escapeCommand() const { return escapeCommand_; }
 
 private:
     friend class Component;
-    friend class Button;
     friend class Image;
-    friend class WindowHost;
 
-    // The frame's window procedure: every message for the frame's window comes here.
-    void handleCommand(unsigned long command);
-    void handlePaint(DeviceContext dc, const PaintInfo& paint, const Rect& client);
-    // Delivers the first message: calls onCreate once.
-    void attach();
-
-    Button* defaultButton;
-    core::Vector* images;
-    bool attached;
-    std::atomic<bool> created;
-    core::Thread* thread;
-    std::string title;
-    std::string classPrefix;
-    int escapeCommand;
-    std::unique_ptr<WindowHost> host;
+    core::Vector* images_;
+    bool attached_;
+    std::atomic<bool> created_;
+    core::Thread* thread_;
+    std::string title_;
+    std::string classPrefix_;
+    int escapeCommand_;
+    std::unique_ptr<Host> host_;
 };
 
 }  // namespace ui

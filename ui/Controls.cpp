@@ -1,8 +1,7 @@
 #include "ui/Component.h"
 
-#include "ui/WindowHost.h"
-
-#include <strings.h>
+#include "ui/Host.h"
+#include "ui/Text.h"
 
 namespace ui {
 
@@ -16,57 +15,51 @@ bool isActivityClip(int clip, const std::string& moduleFileName) {
     const std::size_t slash = moduleFileName.find_last_of("\\/");
     const std::string base =
         slash == std::string::npos ? moduleFileName : moduleFileName.substr(slash + 1);
-    return clip == kActivityClip && strcasecmp(base.c_str(), kActivityModule) == 0;
+    return clip == kActivityClip && compareIgnoringCase(base, kActivityModule) == 0;
 }
 
 }  // namespace
 
 Button::Button(Frame* frame, int id, std::string text) : Component(frame, id) {
-    window.store(createWindow(static_cast<int>(WindowKind::Button), 0, text));
+    window_.store(createWindow(WindowKind::Button, 0, text));
     setFont(nullptr);
 }
 
 void Button::setDefault() {
-    withWindow([&](NativeWindow& target) {
-        frame->defaultButton = this;
-        target.host.setDefaultButton(&target);
-    });
+    withWindow([](Host& host, WindowState& target) { host.setDefaultButton(&target); });
 }
 
 TextField::TextField(Frame* frame, int id, int style) : Component(frame, id) {
-    window.store(createWindow(static_cast<int>(WindowKind::Edit), style, ""));
+    window_.store(createWindow(WindowKind::Edit, style, ""));
     setFont(nullptr);
 }
 
 void TextField::requestFocus() {
-    withWindow([](NativeWindow& target) { target.host.focus(&target); });
+    withWindow([](Host& host, WindowState& target) { host.focus(&target); });
 }
 
 void TextField::setMaxLength(int n) {
-    withWindow([&](NativeWindow& target) {
-        // The desktop's edit fields read a limit of 0 as their largest one.
-        target.maxLength = n > 0 ? static_cast<std::size_t>(n) : 32767;
-    });
+    withWindow([&](Host&, WindowState& target) { target.content.setMaxLength(n); });
 }
 
 Label::Label(Frame* frame, int id, int style, std::string text) : Component(frame, id) {
-    window.store(createWindow(static_cast<int>(WindowKind::Static), style, text));
+    window_.store(createWindow(WindowKind::Static, style, text));
     setFont(nullptr);
 }
 
 Box::Box(Frame* frame, int id) : Component(frame, id) {
-    window.store(createWindow(static_cast<int>(WindowKind::Etched), 0, ""));
+    window_.store(createWindow(WindowKind::Etched, 0, ""));
 }
 
 Animation::Animation(Frame* frame, int id, int clip, std::string moduleFileName)
     : Component(frame, id) {
-    window.store(createWindow(static_cast<int>(WindowKind::Animate), 0, ""));
+    window_.store(createWindow(WindowKind::Animate, 0, ""));
     withWindow(
-        [&](NativeWindow& target) { target.hasClip = isActivityClip(clip, moduleFileName); });
+        [&](Host&, WindowState& target) { target.hasClip = isActivityClip(clip, moduleFileName); });
 }
 
 void Animation::play(int repeat) {
-    withWindow([&](NativeWindow& target) {
+    withWindow([&](Host& host, WindowState& target) {
         if (!target.hasClip || repeat == 0) {
             return;
         }
@@ -74,16 +67,16 @@ void Animation::play(int repeat) {
         target.picture = 0;
         target.repeatsLeft = repeat;
         target.nextPicture = std::chrono::steady_clock::now();
-        target.host.invalidate(target);
+        host.invalidate(target);
     });
 }
 
 void Animation::stop() {
-    withWindow([](NativeWindow& target) { target.playing = false; });
+    withWindow([](Host&, WindowState& target) { target.playing = false; });
 }
 
 StatusBar::StatusBar(Frame* frame, int id, std::string text) : Component(frame, id) {
-    window.store(createWindow(static_cast<int>(WindowKind::StatusPanel), 0, text));
+    window_.store(createWindow(WindowKind::StatusPanel, 0, text));
 }
 
 void StatusBar::setBounds(int, int, int, int) {}

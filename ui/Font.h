@@ -1,18 +1,25 @@
-// Fonts of the toolkit: a face, a pixel height and a style, resolved through fontconfig (a face
-// that is not installed falls back to a metric-compatible one, Arial to Liberation Sans).
+// Fonts of the toolkit: a description (families, pixel height, style) that the host realises with
+// its own font machinery. A face that is not installed falls back to a metric-compatible one
+// (Arial to Liberation Sans), which is why a description lists fallback families after it.
+//
+// Descriptions are plain values, usable on any thread. Measuring text needs the host's fonts and
+// goes through the frame (Frame::textMetrics and the like), not through this header.
 #ifndef FENWIX_UI_FONT_H
 #define FENWIX_UI_FONT_H
-
-#include <pango/pango-font.h>
 
 #include <string>
 
 namespace ui {
 
 struct FontSpec {
-    PangoFontDescription* description;
-    bool underline;
-    bool strikeOut;
+    // Families tried in order, separated by commas.
+    std::string families;
+    // Character height in pixels.
+    int pixelHeight = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
 };
 // A font handle; the one createFont returns belongs to the caller (deleteFont).
 using Font = FontSpec*;
@@ -44,11 +51,12 @@ struct TextMetrics {
     int externalLeading;
     int averageCharWidth;
 };
-TextMetrics textMetrics(Font font);
-// Width in pixels of text (8-bit) set in font.
-int textPixelWidth(Font font, const std::string& text);
-// Size in pixels of text set in font and wrapped at word boundaries within wrapWidth pixels.
-void wrappedTextSize(Font font, const std::string& text, int wrapWidth, int* width, int* height);
+
+// A size in pixels.
+struct Size {
+    int width = 0;
+    int height = 0;
+};
 
 }  // namespace ui
 

@@ -1,10 +1,10 @@
 #include "ui/Component.h"
 
 #include "core/String.h"
+#include "ui/Host.h"
 #include "ui/Image.h"
-#include "ui/WindowHost.h"
+#include "ui/Text.h"
 
-#include <strings.h>
 #include <algorithm>
 #include <mutex>
 #include <set>
@@ -15,7 +15,7 @@ namespace {
 
 struct CaseInsensitiveLess {
     bool operator()(const std::string& a, const std::string& b) const {
-        return strcasecmp(a.c_str(), b.c_str()) < 0;
+        return compareIgnoringCase(a, b) < 0;
     }
 };
 
@@ -36,17 +36,16 @@ constexpr int kCreatedPollMs = 100;
 
 Frame::Frame(HINSTANCE module, int number, std::string title, std::string classPrefix)
     : Component(module, number),
-      defaultButton(nullptr),
-      images(new core::Vector),
-      attached(false),
-      created(false),
-      thread(nullptr),
-      title(std::move(title)),
-      classPrefix(std::move(classPrefix)),
-      escapeCommand(0) {
-    thread = new core::Thread(this);
-    thread->start();
-    while (!created.load()) {
+      images_(new core::Vector),
+      attached_(false),
+      created_(false),
+      thread_(nullptr),
+      title_(std::move(title)),
+      classPrefix_(std::move(classPrefix)),
+      escapeCommand_(0) {
+    thread_ = new core::Thread(this);
+    thread_->start();
+    while (!created_.load()) {
         core::Thread::sleep(kCreatedPollMs);
     }
 }
@@ -54,80 +53,64 @@ Frame::Frame(HINSTANCE module, int number, std::string title, std::string classP
 Frame::~Frame() {
     closeWindow();
     // Images that the list drops now must not look for it again in their destructors.
-    core::Vector* list = images;
-    images = nullptr;
+    core::Vector* list = images_;
+    images_ = nullptr;
     core::releaseAndDelete(list);
-    host.reset();
+    host_.reset();
 }
 
 void Frame::closeWindow() {
-    core::Thread* windowThread = thread;
-    thread = nullptr;
+    core::Thread* windowThread = thread_;
+    thread_ = nullptr;
     if (windowThread == nullptr) {
         return;
     }
-    if (NativeWindow* frameWindow = window.load()) {
+    if (WindowState* frameWindow = window_.load()) {
         frameWindow->owner.store(nullptr);
-        host->call([&] {
+        host_->call([&] {
             if (!frameWindow->destroyed) {
-                host->minimise(*frameWindow);
+                host_->minimise(*frameWindow);
             }
         });
-        window.store(nullptr);
+        window_.store(nullptr);
         // The loop may be waiting for an event that never comes: wake it to see the cleared
         // handle.
-        host->wake();
+        host_->wake();
     }
     core::Thread::join(windowThread);
     core::releaseAndDelete(windowThread);
 }
 
 void Frame::run() {
-    host = std::make_unique<WindowHost>();
-    core::String className(classPrefix.c_str());
+    host_ = makeHost();
+    core::String className(classPrefix_.c_str());
     className.append(".Frame");
-    className.append(static_cast<std::int32_t>(id));
-    if (host->connected() && registerClass(className.c_str())) {
-        window.store(host->createFrameWindow(*this, className.c_str(), title));
+    className.append(static_cast<std::int32_t>(id_));
+    if (host_->connected() && registerClass(className.c_str())) {
+        window_.store(host_->createFrameWindow(*this, className.c_str(), title_));
     }
-    created.store(true);
-    while (window.load() != nullptr) {
-        host->runOnce();
+    created_.store(true);
+    while (window_.load() != nullptr) {
+        host_->runOnce();
     }
-    host->close();
+    host_->close();
 }
 
 void Frame::attach() {
-    if (!attached) {
-        attached = true;
+    if (!attached_) {
+        attached_ = true;
         onCreate();
     }
 }
 
-void Frame::handleCommand(unsigned long command) {
-    if (command == 1) {
-        if (defaultButton != nullptr) {
-            onCommand(1, defaultButton->getId());
-        }
-        return;
-    }
-    if (command == 2) {
-        if (escapeCommand != 0) {
-            onCommand(0, escapeCommand);
-        }
-        return;
-    }
-    onCommand(static_cast<int>((command >> 16) & 0xFFFF), static_cast<int>(command & 0xFFFF));
-}
-
-void Frame::handlePaint(DeviceContext dc, const PaintInfo& paint, const Rect& client) {
-    for (std::int32_t i = 0; i < images->size(); ++i) {
-        if (auto* image = static_cast<Image*>(images->elementAt(i))) {
-            image->draw(dc, paint, client);
+void Frame::handlePaint(Canvas& canvas, const PaintInfo& paint, const Rect& client) {
+    for (std::int32_t i = 0; i < images_->size(); ++i) {
+        if (auto* image = static_cast<Image*>(images_->elementAt(i))) {
+            image->draw(canvas, paint, client);
             image->release();
         }
     }
-    onPaint(dc, paint, client);
+    onPaint(canvas, paint, client);
 }
 
 void Frame::requestFocus() {
@@ -135,26 +118,25 @@ void Frame::requestFocus() {
 }
 
 void Frame::toFront() {
-    withWindow([](NativeWindow& target) { target.host.activate(target); });
+    withWindow([](Host& host, WindowState& target) { host.activate(target); });
 }
 
 void Frame::center() {
-    withWindow([](NativeWindow& target) {
+    withWindow([](Host& host, WindowState& target) {
         const int width = target.width + 2 * kFrameBorder;
         const int height = target.height + 2 * kFrameBorder + kCaptionHeight;
-        int screenWidth, screenHeight;
-        target.host.screenSize(&screenWidth, &screenHeight);
-        target.x = screenWidth / 2 - width / 2;
-        target.y = screenHeight / 2 - height / 2;
+        const Size screen = host.screenSize();
+        target.x = screen.width / 2 - width / 2;
+        target.y = screen.height / 2 - height / 2;
         target.width = width;
         target.height = height;
-        target.host.place(target);
+        host.place(target);
     });
 }
 
 void Frame::destroyWindow() {
-    withWindow([this](NativeWindow& target) {
-        target.host.destroyAll();
+    withWindow([this](Host& host, WindowState& target) {
+        host.destroyAll();
         if (target.owner.load() == this) {
             onDestroy();
         }
@@ -163,7 +145,7 @@ void Frame::destroyWindow() {
 
 Rect Frame::clientRect() {
     Rect client;
-    withWindow([&](NativeWindow& target) {
+    withWindow([&](Host&, WindowState& target) {
         client.right = std::max(target.width - 2 * kFrameBorder, 0);
         client.bottom = std::max(target.height - 2 * kFrameBorder - kCaptionHeight, 0);
     });
@@ -171,18 +153,29 @@ Rect Frame::clientRect() {
 }
 
 void Frame::onWindowThread(const std::function<void()>& operation) {
-    withWindow([&](NativeWindow&) { operation(); });
+    withWindow([&](Host&, WindowState&) { operation(); });
 }
 
 void Frame::setFocus(Component& control) {
-    control.withWindow([](NativeWindow& target) { target.host.focus(&target); });
+    control.withWindow([](Host& host, WindowState& target) { host.focus(&target); });
+}
+
+TextMetrics Frame::textMetrics(Font font) {
+    return host_ != nullptr ? host_->textMetrics(*font) : TextMetrics{0, 0, 0};
+}
+
+void Frame::wrappedTextSize(Font font, const std::string& text, int wrapWidth, int* width,
+                            int* height) {
+    const Size size = host_ != nullptr ? host_->textSize(*font, text, wrapWidth) : Size{};
+    *width = size.width;
+    *height = size.height;
 }
 
 void Frame::onCreate() {}
 
 void Frame::onDestroy() {}
 
-void Frame::onPaint(DeviceContext, const PaintInfo&, const Rect&) {}
+void Frame::onPaint(Canvas&, const PaintInfo&, const Rect&) {}
 
 bool Frame::onCommand(int, int) {
     return false;

@@ -1,4 +1,6 @@
-// A picture drawn on a frame's client area, under the frame's own painting.
+// A picture drawn on a frame's client area, under the frame's own painting. The picture is a
+// bitmap handle of the public interface (Fenwix_LoadBitmap); decoding it and drawing it is the
+// host's business.
 #ifndef FENWIX_UI_IMAGE_H
 #define FENWIX_UI_IMAGE_H
 
@@ -17,20 +19,24 @@ public:
     ~Image() override;
 
     // Draws the bitmap at its position in its own size; paint and client are not used.
-    virtual void draw(DeviceContext dc, const PaintInfo& paint, const Rect& client);
+    virtual void draw(Canvas& canvas, const PaintInfo& paint, const Rect& client);
     virtual void setPosition(int x, int y);
 
 private:
-    Frame* frame;
-    int x;
-    int y;
-    HBITMAP bitmap;
-    HINSTANCE module;
+    Frame* frame_;
+    int x_;
+    int y_;
+    HBITMAP bitmap_;
 };
 
-// The cairo picture behind a bitmap handle, and the other way round.
-cairo_surface_t* bitmapSurface(HBITMAP bitmap);
-HBITMAP surfaceBitmap(cairo_surface_t* surface);
+// Bitmap handles, made by the host of the build. Any thread.
+// The picture of a PNG file; null when pngPath is null or the file cannot be read as PNG.
+HBITMAP loadBitmap(const char* pngPath);
+// Another handle to the same picture (null for null), for a second owner: each handle is freed
+// with deleteBitmap, and the picture goes with the last.
+HBITMAP shareBitmap(HBITMAP bitmap);
+// Frees one handle; null does nothing.
+void deleteBitmap(HBITMAP bitmap);
 
 }  // namespace ui
 

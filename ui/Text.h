@@ -28,6 +28,10 @@ std::size_t utf8Offset(const std::string& text, std::size_t offset);
 std::size_t nextCharacter(const std::string& text, std::size_t offset);
 std::size_t previousCharacter(const std::string& text, std::size_t offset);
 
+// Compares a and b as the C library's case-blind comparison does in the C locale: ASCII letters
+// without case, bytes by value. Negative, 0 or positive.
+int compareIgnoringCase(const std::string& a, const std::string& b);
+
 }  // namespace ui
 
 #endif

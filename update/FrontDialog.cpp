@@ -173,7 +173,7 @@ void FrontDialog::onCreate() {
 
     // Buttons: as high as 7/4 of the fixed system font's line, as wide as their text plus 15 but
     // at least ten average characters, on one line 30 pixels above the bottom.
-    const TextMetrics fixed = ui::textMetrics(ui::systemFixedFont());
+    const TextMetrics fixed = textMetrics(ui::systemFixedFont());
     const int buttonHeight = (fixed.height + fixed.externalLeading) * 7 / 4;
     const int minimumWidth = 10 * fixed.averageCharWidth;
     const int buttonTop = client.bottom - (30 + buttonHeight);
@@ -189,9 +189,7 @@ void FrontDialog::onCreate() {
     cancelButton = makeButton(kCancelButton, 16, false);
     continueButton = makeButton(kContinueButton, 17, false);
 
-    Image* logoImage = new Image(
-        this, logo != nullptr ? ui::surfaceBitmap(cairo_surface_reference(ui::bitmapSurface(logo)))
-                              : nullptr);
+    Image* logoImage = new Image(this, ui::shareBitmap(logo));
     logoImage->setPosition(10, 10);
     logoImage->release();
 

@@ -1,6 +1,6 @@
 // The front dialog as a game meets it: Fenwix::init opens it, the player clicks and types, and
 // init returns or the process ends.
-#include "tests/ui/FrameFixture.h"
+#include "tests/ui/frame_fixture.h"
 
 #include "settings/Settings.h"
 #include "tests/support/BrowserStandIn.h"

@@ -1,6 +1,7 @@
-#include "tests/ui/FrameFixture.h"
+#include "tests/ui/frame_fixture.h"
 
 #include "ui/Font.h"
+#include "ui/x11/Fonts.h"
 
 #include <pango/pangocairo.h>
 
@@ -42,11 +43,12 @@ TEST_F(ToolkitTest, CreateFontDescribesFaceSizeAndStyle) {
     };
     for (const Case& c : cases) {
         ui::Font font = ui::createFont("Arial", 12, c.style);
+        const ui::x11::FontDescription description = ui::x11::describe(*font);
         // The test server has 96 pixels per inch: 12 points are 16 pixels.
-        EXPECT_EQ(pango_font_description_get_size(font->description), 16 * PANGO_SCALE);
-        EXPECT_TRUE(pango_font_description_get_size_is_absolute(font->description));
-        EXPECT_EQ(pango_font_description_get_weight(font->description), c.weight) << c.style;
-        EXPECT_EQ(pango_font_description_get_style(font->description), c.slant) << c.style;
+        EXPECT_EQ(pango_font_description_get_size(description.get()), 16 * PANGO_SCALE);
+        EXPECT_TRUE(pango_font_description_get_size_is_absolute(description.get()));
+        EXPECT_EQ(pango_font_description_get_weight(description.get()), c.weight) << c.style;
+        EXPECT_EQ(pango_font_description_get_style(description.get()), c.slant) << c.style;
         EXPECT_EQ(font->underline, c.underline) << c.style;
         EXPECT_EQ(font->strikeOut, c.strikeOut) << c.style;
         ui::deleteFont(font);
@@ -57,7 +59,7 @@ TEST(CreateFont, MissingFaceFallsBackToAMetricCompatibleOne) {
     ui::Font font = ui::createFont("Arial", 12, 0);
     PangoFontMap* fonts = pango_cairo_font_map_get_default();
     PangoContext* context = pango_font_map_create_context(fonts);
-    PangoFont* loaded = pango_font_map_load_font(fonts, context, font->description);
+    PangoFont* loaded = pango_font_map_load_font(fonts, context, ui::x11::describe(*font).get());
     ASSERT_NE(loaded, nullptr);
     PangoFontDescription* resolved = pango_font_describe(loaded);
     const std::string family = pango_font_description_get_family(resolved);
@@ -82,7 +84,7 @@ TEST_F(ToolkitTest, TextWidthMeasuresInTheSystemFontLessOnePerCharacter) {
     frame.setVisible(false);
     EXPECT_EQ(empty->textWidth(), 0);
     const int width = word->textWidth();
-    EXPECT_EQ(width, ui::textPixelWidth(ui::systemFont(), "Check for updates") - 17);
+    EXPECT_EQ(width, ui::x11::textSize(*ui::systemFont(), "Check for updates", 0).width - 17);
     EXPECT_GT(width, 60);
     EXPECT_LT(width, 200);
 }

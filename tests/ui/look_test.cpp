@@ -1,9 +1,9 @@
 // What a person sees: screenshots of frames and controls.
-#include "tests/ui/FrameFixture.h"
+#include "tests/ui/frame_fixture.h"
 
 #include "fenwix.h"
-#include "ui/ControlPainter.h"
 #include "ui/Image.h"
+#include "ui/Scheme.h"
 
 #include <cairo.h>
 

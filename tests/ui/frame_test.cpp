@@ -1,4 +1,4 @@
-#include "tests/ui/FrameFixture.h"
+#include "tests/ui/frame_fixture.h"
 
 #include <cstdlib>
 #include <memory>

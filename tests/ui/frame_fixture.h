@@ -6,7 +6,7 @@
 
 #include "tests/support/XServer.h"
 #include "ui/Component.h"
-#include "ui/WindowHost.h"
+#include "ui/x11/NativeWindow.h"
 
 #include <atomic>
 #include <functional>
@@ -51,7 +51,7 @@ public:
         std::lock_guard<std::mutex> lock(commandsLock);
         return commands;
     }
-    unsigned long xid() const { return handle() != nullptr ? handle()->xid : 0; }
+    unsigned long xid() const { return ui::x11::windowId(handle()); }
 
     std::atomic<int> creations{0};
     std::atomic<int> destructions{0};

@@ -1,6 +1,6 @@
-#include "ui/Icon.h"
+#include "ui/x11/Icon.h"
 
-namespace ui {
+namespace ui::x11 {
 
 const std::vector<unsigned long>& frameIcon() {
     // Width, height, then the pixels row by row as ARGB: an orange tile with a white f and a
@@ -47,4 +47,4 @@ const std::vector<unsigned long>& frameIcon() {
     return icon;
 }
 
-}  // namespace ui
+}  // namespace ui::x11
