@@ -13,6 +13,10 @@ DEBIAN_PACKAGES := cmake make g++ pkg-config libace-dev libsqlite3-dev zlib1g-de
 	libgmock-dev libbenchmark-dev nginx-light zip unzip curl libcurl4-openssl-dev xvfb xdotool \
 	imagemagick
 
+# The naming check only (make tidy).
+TIDY_PACKAGES := clang-tidy
+LAYERS := core platform settings records net ui ads update report entry
+
 # Fuzzing only (make fuzz): clang and its libFuzzer runtime.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_DIR := build-fuzz
@@ -21,7 +25,7 @@ FUZZ_TARGETS := update_answer response_head archive
 FUZZ_RSS_MB := 512
 FUZZ_MALLOC_MB := 128
 
-.PHONY: all deps build demo test bench check-asan fuzz format clean
+.PHONY: all deps build demo test bench check-asan tidy fuzz format clean
 
 all: build
 
@@ -64,6 +68,12 @@ check-asan: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+
+# The layers' code against the naming rule of .clang-tidy.
+tidy:
+	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(TIDY_PACKAGES)"
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+	clang-tidy -p $(BUILD_DIR) --quiet $$(git ls-files $(LAYERS:%=%/*.cpp))
 
 # Each fuzzer runs for FUZZ_SECONDS from the seeds in fuzz/corpus/<target>; what it learns is kept
 # in $(FUZZ_DIR)/corpus, inputs that crash, hang or leak land in $(FUZZ_DIR)/findings. The memory

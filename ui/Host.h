@@ -6,17 +6,16 @@
 // keyboard focus mark, the frame's caption and icon, the queue through which other threads have
 // operations carried out on the frame's thread, the loop that waits for native events and turns
 // keys and clicks into the toolkit's own events for the DialogManager (whose rules every host
-// follows), drawing the controls in the button-face scheme or showing them natively, and text
-// measurement in the fonts it realises. What it does not do: decide what a key means (the
-// DialogManager does), keep the text of an edit field (the EditModel does), or call a frame's
-// handlers other than through Frame's hooks.
+// follows, by calling it or through a system dialog manager that keeps the same rules), drawing the
+// controls in the button-face scheme or showing them natively, and text measurement in the fonts it
+// realises. What it does not do: decide what a key means (the DialogManager does), keep the text of
+// an edit field (the EditModel does), or call a frame's handlers other than through Frame's hooks.
 //
 // Threads: every operation but call and wake runs on the frame's thread. call runs an operation
 // there and waits; once the loop has ended (close), call runs nothing and returns at once.
 //
-// Today's only host lives in ui/x11/. A Win32 host would make real controls
-// (CreateWindowExA), route keys through the DialogManager instead of IsDialogMessage, and paint
-// frames with GDI through its own Canvas.
+// Today's only host lives in ui/x11/. A Win32 host makes real controls (CreateWindowExA) and
+// paints frames with GDI through a Canvas of its own.
 #ifndef FENWIX_UI_HOST_H
 #define FENWIX_UI_HOST_H
 

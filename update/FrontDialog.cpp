@@ -81,38 +81,38 @@ std::string formatted(const char* format, ...) {
 class CheckRelay final : public UpdateListener {
 public:
     CheckRelay(FrontDialog* dialog, int generation, const orvak::fenwix::GameRegistryInfo& record)
-        : dialog(dialog), generation(generation), record(record) {}
+        : dialog_(dialog), generation_(generation), record_(record) {}
 
-    orvak::fenwix::GameRegistryInfo* updateRecord() override { return &record; }
+    orvak::fenwix::GameRegistryInfo* updateRecord() override { return &record_; }
 
     void onUpdateResult(orvak::morliq::UpdateInformation* info) override {
         {
-            std::lock_guard<std::mutex> guard(lock);
-            if (dialog == nullptr) {
+            std::lock_guard<std::mutex> guard(lock_);
+            if (dialog_ == nullptr) {
                 return;
             }
-            ++deliveries;
+            ++deliveries_;
         }
-        dialog->showResultOf(generation, info);
-        std::lock_guard<std::mutex> guard(lock);
-        --deliveries;
-        delivered.notify_all();
+        dialog_->showResultOf(generation_, info);
+        std::lock_guard<std::mutex> guard(lock_);
+        --deliveries_;
+        delivered_.notify_all();
     }
 
     // Not on the dialog's own thread: a delivery under way waits for that thread.
     void detach() {
-        std::unique_lock<std::mutex> guard(lock);
-        dialog = nullptr;
-        delivered.wait(guard, [this] { return deliveries == 0; });
+        std::unique_lock<std::mutex> guard(lock_);
+        dialog_ = nullptr;
+        delivered_.wait(guard, [this] { return deliveries_ == 0; });
     }
 
 private:
-    std::mutex lock;
-    std::condition_variable delivered;
-    FrontDialog* dialog;
-    const int generation;
-    int deliveries = 0;
-    orvak::fenwix::GameRegistryInfo record;
+    std::mutex lock_;
+    std::condition_variable delivered_;
+    FrontDialog* dialog_;
+    const int generation_;
+    int deliveries_ = 0;
+    orvak::fenwix::GameRegistryInfo record_;
 };
 
 namespace {
@@ -134,19 +134,19 @@ std::mutex retiredLock;
 FrontDialog::FrontDialog(orvak::fenwix::Fenwix* service, const std::string& title, HBITMAP logo,
                          bool updateCheckOnly)
     : Frame(platform::moduleHandle(), kDialogNumber, title, kClassWord),
-      service(service),
-      logo(logo),
-      updateCheckOnly(updateCheckOnly),
-      checker(nullptr),
-      relay(nullptr),
-      checkGeneration(0) {
+      service_(service),
+      logo_(logo),
+      updateCheckOnly_(updateCheckOnly),
+      checker_(nullptr),
+      relay_(nullptr),
+      checkGeneration_(0) {
     dialogClosed = false;
 }
 
 FrontDialog::~FrontDialog() {
     // Deliveries wait for the frame's thread, so detaching comes before the thread ends.
-    if (relay != nullptr) {
-        relay->detach();
+    if (relay_ != nullptr) {
+        relay_->detach();
     }
     std::vector<RetiredCheck> retired;
     {
@@ -158,11 +158,11 @@ FrontDialog::~FrontDialog() {
         check.relay->detach();
     }
     closeWindow();
-    if (checker != nullptr) {
+    if (checker_ != nullptr) {
         // Not cancelled: its worker has delivered and is at its very end, if it ran at all.
-        checker->stop(true);
-        delete checker;
-        delete relay;
+        checker_->stop(true);
+        delete checker_;
+        delete relay_;
     }
 }
 
@@ -183,40 +183,40 @@ void FrontDialog::onCreate() {
         button->setBounds(left ? 10 : client.right - 10 - width, buttonTop, width, buttonHeight);
         return button;
     };
-    laterButton = makeButton(kLaterButton, 12, true);
-    updatePageButton = makeButton(kUpdatePageButton, 13, true);
-    checkButton = makeButton(kCheckButton, 15, false);
-    cancelButton = makeButton(kCancelButton, 16, false);
-    continueButton = makeButton(kContinueButton, 17, false);
+    laterButton_ = makeButton(kLaterButton, 12, true);
+    updatePageButton_ = makeButton(kUpdatePageButton, 13, true);
+    checkButton_ = makeButton(kCheckButton, 15, false);
+    cancelButton_ = makeButton(kCancelButton, 16, false);
+    continueButton_ = makeButton(kContinueButton, 17, false);
 
-    Image* logoImage = new Image(this, ui::shareBitmap(logo));
+    Image* logoImage = new Image(this, ui::shareBitmap(logo_));
     logoImage->setPosition(10, 10);
     logoImage->release();
 
-    titleLabel = std::make_unique<Label>(this, kTitleLabel, 0, gameText(0));
+    titleLabel_ = std::make_unique<Label>(this, kTitleLabel, 0, gameText(0));
     Font titleFont = ui::createFont("Arial", std::atoi(gameText(33)), ui::kFontBold);
-    titleLabel->setFont(titleFont);
+    titleLabel_->setFont(titleFont);
     ui::deleteFont(titleFont);
-    titleLabel->setBounds(135, 10, 335, std::atoi(gameText(34)));
-    titleLabel->setVisible(true);
-    line = std::make_unique<Box>(this, kLine);
-    line->setBounds(10, 105, 460, 2);
-    line->setVisible(true);
+    titleLabel_->setBounds(135, 10, 335, std::atoi(gameText(34)));
+    titleLabel_->setVisible(true);
+    line_ = std::make_unique<Box>(this, kLine);
+    line_->setBounds(10, 105, 460, 2);
+    line_->setVisible(true);
 
     auto makeMiddleLabel = [&](int id, const std::string& text) {
         auto label = std::make_unique<Label>(this, id, 0, text);
         label->setBounds(10, 110, 450, 130);
         return label;
     };
-    const int checkDays = service->getGameRegistryInfo()->getCheckDays();
-    intervalLabel = makeMiddleLabel(
-        kIntervalLabel, updateCheckOnly ? gameText(23) : formatted(gameText(22), checkDays));
-    checkingLabel = makeMiddleLabel(kCheckingLabel, gameText(24));
-    resultLabel = makeMiddleLabel(kResultLabel, "");
-    noUpdateLabel = makeMiddleLabel(kNoUpdateLabel, gameText(updateCheckOnly ? 26 : 25));
-    errorLabel = makeMiddleLabel(kErrorLabel, gameText(updateCheckOnly ? 28 : 27));
-    animation = std::make_unique<Animation>(this, kAnimation, 150, "shell32.dll");
-    animation->setBounds(200, 170, 80, 50);
+    const int checkDays = service_->getGameRegistryInfo()->getCheckDays();
+    intervalLabel_ = makeMiddleLabel(
+        kIntervalLabel, updateCheckOnly_ ? gameText(23) : formatted(gameText(22), checkDays));
+    checkingLabel_ = makeMiddleLabel(kCheckingLabel, gameText(24));
+    resultLabel_ = makeMiddleLabel(kResultLabel, "");
+    noUpdateLabel_ = makeMiddleLabel(kNoUpdateLabel, gameText(updateCheckOnly_ ? 26 : 25));
+    errorLabel_ = makeMiddleLabel(kErrorLabel, gameText(updateCheckOnly_ ? 28 : 27));
+    animation_ = std::make_unique<Animation>(this, kAnimation, 150, "shell32.dll");
+    animation_->setBounds(200, 170, 80, 50);
 }
 
 void FrontDialog::showUpdatePanel() {
@@ -226,13 +226,13 @@ void FrontDialog::showUpdatePanel() {
 }
 
 void FrontDialog::firstState() {
-    intervalLabel->setVisible(true);
-    if (!updateCheckOnly) {
-        laterButton->setVisible(true);
+    intervalLabel_->setVisible(true);
+    if (!updateCheckOnly_) {
+        laterButton_->setVisible(true);
     }
-    checkButton->setVisible(true);
-    checkButton->requestFocus();
-    checkButton->setDefault();
+    checkButton_->setVisible(true);
+    checkButton_->requestFocus();
+    checkButton_->setDefault();
 }
 
 void FrontDialog::waitUntilClosed() {
@@ -251,10 +251,10 @@ bool FrontDialog::onCommand(int, int id) {
             closeAndGoOn();
             break;
         case kUpdatePageButton:
-            openCatalogueUpdatePage(service->getGameRegistryInfo()->getGameID());
+            openCatalogueUpdatePage(service_->getGameRegistryInfo()->getGameID());
             std::exit(0);
         case kCancelButton:
-            if (updateCheckOnly) {
+            if (updateCheckOnly_) {
                 std::exit(0);
             }
             cancelCheck();
@@ -266,42 +266,42 @@ bool FrontDialog::onCommand(int, int id) {
 }
 
 void FrontDialog::startCheck() {
-    intervalLabel->setVisible(false);
-    laterButton->setVisible(false);
-    checkButton->setVisible(false);
-    checkingLabel->setVisible(true);
-    animation->setVisible(true);
-    animation->play(-1);
-    cancelButton->setVisible(true);
-    cancelButton->setDefault();
+    intervalLabel_->setVisible(false);
+    laterButton_->setVisible(false);
+    checkButton_->setVisible(false);
+    checkingLabel_->setVisible(true);
+    animation_->setVisible(true);
+    animation_->play(-1);
+    cancelButton_->setVisible(true);
+    cancelButton_->setDefault();
     repaint();
-    checker = new UpdateChecker;
-    relay = new CheckRelay(this, ++checkGeneration, *service->getGameRegistryInfo());
-    checker->start(relay);
+    checker_ = new UpdateChecker;
+    relay_ = new CheckRelay(this, ++checkGeneration_, *service_->getGameRegistryInfo());
+    checker_->start(relay_);
 }
 
 void FrontDialog::cancelCheck() {
     // The worker is not waited for: the exchange has no time-out. Its result, should it still
     // come, belongs to an older generation and is dropped.
-    ++checkGeneration;
-    checker->stop(false);
+    ++checkGeneration_;
+    checker_->stop(false);
     {
         std::lock_guard<std::mutex> guard(retiredLock);
-        retiredChecks().push_back({checker, relay});
+        retiredChecks().push_back({checker_, relay_});
     }
-    checker = nullptr;
-    relay = nullptr;
-    checkingLabel->setVisible(false);
-    animation->stop();
-    animation->setVisible(false);
-    cancelButton->setVisible(false);
+    checker_ = nullptr;
+    relay_ = nullptr;
+    checkingLabel_->setVisible(false);
+    animation_->stop();
+    animation_->setVisible(false);
+    cancelButton_->setVisible(false);
     firstState();
 }
 
 void FrontDialog::closeAndGoOn() {
     setVisible(false);
     dialogClosed = true;
-    if (updateCheckOnly) {
+    if (updateCheckOnly_) {
         std::exit(0);
     }
     continueGame = true;
@@ -321,7 +321,7 @@ void FrontDialog::showResultOf(int generation, orvak::morliq::UpdateInformation*
     const std::string latestVersion = info->getLatestVersion();
     const std::string updateText = info->getUpdateText();
     onWindowThread([&] {
-        if (generation == checkGeneration) {
+        if (generation == checkGeneration_) {
             showResult(result, latestVersion, updateText);
         }
     });
@@ -329,25 +329,25 @@ void FrontDialog::showResultOf(int generation, orvak::morliq::UpdateInformation*
 
 void FrontDialog::showResult(int result, const std::string& latestVersion,
                              const std::string& updateText) {
-    checkingLabel->setVisible(false);
-    animation->stop();
-    animation->setVisible(false);
-    cancelButton->setVisible(false);
+    checkingLabel_->setVisible(false);
+    animation_->stop();
+    animation_->setVisible(false);
+    cancelButton_->setVisible(false);
     if (result == 1) {
-        resultLabel->setText(formatted(gameText(2), latestVersion.c_str()) + updateText +
-                             gameText(updateCheckOnly ? 4 : 3));
-        resultLabel->setVisible(true);
-        (updateCheckOnly ? cancelButton : continueButton)->setVisible(true);
-        updatePageButton->setVisible(true);
-        updatePageButton->setDefault();
+        resultLabel_->setText(formatted(gameText(2), latestVersion.c_str()) + updateText +
+                              gameText(updateCheckOnly_ ? 4 : 3));
+        resultLabel_->setVisible(true);
+        (updateCheckOnly_ ? cancelButton_ : continueButton_)->setVisible(true);
+        updatePageButton_->setVisible(true);
+        updatePageButton_->setDefault();
         return;
     }
-    (result == 0 ? noUpdateLabel : errorLabel)->setVisible(true);
-    if (updateCheckOnly) {
-        continueButton->setText(gameText(10));
+    (result == 0 ? noUpdateLabel_ : errorLabel_)->setVisible(true);
+    if (updateCheckOnly_) {
+        continueButton_->setText(gameText(10));
     }
-    continueButton->setVisible(true);
-    continueButton->setDefault();
+    continueButton_->setVisible(true);
+    continueButton_->setDefault();
 }
 
 }  // namespace update

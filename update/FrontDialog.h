@@ -55,22 +55,22 @@ private:
     void showResult(int result, const std::string& latestVersion, const std::string& updateText);
     void closeAndGoOn();
 
-    orvak::fenwix::Fenwix* service;
-    HBITMAP logo;
-    bool updateCheckOnly;
+    orvak::fenwix::Fenwix* service_;
+    HBITMAP logo_;
+    bool updateCheckOnly_;
     // The running or finished check and its listener; null before the first check and after a
     // cancel. A cancelled pair is kept for the rest of the process: its worker may still use it.
-    UpdateChecker* checker;
-    CheckRelay* relay;
+    UpdateChecker* checker_;
+    CheckRelay* relay_;
     // Which check a result belongs to: bumped by every start and cancel, on the frame's thread.
-    int checkGeneration;
+    int checkGeneration_;
 
-    std::unique_ptr<ui::Label> titleLabel, intervalLabel, checkingLabel, resultLabel, noUpdateLabel,
-        errorLabel;
-    std::unique_ptr<ui::Box> line;
-    std::unique_ptr<ui::Animation> animation;
-    std::unique_ptr<ui::Button> laterButton, updatePageButton, checkButton, cancelButton,
-        continueButton;
+    std::unique_ptr<ui::Label> titleLabel_, intervalLabel_, checkingLabel_, resultLabel_,
+        noUpdateLabel_, errorLabel_;
+    std::unique_ptr<ui::Box> line_;
+    std::unique_ptr<ui::Animation> animation_;
+    std::unique_ptr<ui::Button> laterButton_, updatePageButton_, checkButton_, cancelButton_,
+        continueButton_;
 };
 
 }  // namespace update
