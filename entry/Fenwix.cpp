@@ -42,7 +42,8 @@ void Fenwix::init(int gameId, HINSTANCE gameInstance, void* gameLogo, char** str
     if (!updateCheckOnly && !record->needToCheckForUpdates()) {
         return;
     }
-    update::FrontDialog dialog(this, *title, logo, updateCheckOnly);
+    update::FrontDialog dialog([this] { return getGameRegistryInfo(); }, *title, logo,
+                               updateCheckOnly);
     // Without a display there is no dialog to wait for: the game goes on.
     if (dialog.handle() == nullptr) {
         return;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace update {
@@ -131,10 +132,10 @@ std::mutex retiredLock;
 
 }  // namespace
 
-FrontDialog::FrontDialog(orvak::fenwix::Fenwix* service, const std::string& title, HBITMAP logo,
+FrontDialog::FrontDialog(GameRecordSource gameRecord, const std::string& title, HBITMAP logo,
                          bool updateCheckOnly)
     : Frame(platform::moduleHandle(), kDialogNumber, title, kClassWord),
-      service_(service),
+      gameRecord_(std::move(gameRecord)),
       logo_(logo),
       updateCheckOnly_(updateCheckOnly),
       checker_(nullptr),
@@ -208,7 +209,7 @@ void FrontDialog::onCreate() {
         label->setBounds(10, 110, 450, 130);
         return label;
     };
-    const int checkDays = service_->getGameRegistryInfo()->getCheckDays();
+    const int checkDays = gameRecord_()->getCheckDays();
     intervalLabel_ = makeMiddleLabel(
         kIntervalLabel, updateCheckOnly_ ? gameText(23) : formatted(gameText(22), checkDays));
     checkingLabel_ = makeMiddleLabel(kCheckingLabel, gameText(24));
@@ -251,7 +252,7 @@ bool FrontDialog::onCommand(int, int id) {
             closeAndGoOn();
             break;
         case kUpdatePageButton:
-            openCatalogueUpdatePage(service_->getGameRegistryInfo()->getGameID());
+            openCatalogueUpdatePage(gameRecord_()->getGameID());
             std::exit(0);
         case kCancelButton:
             if (updateCheckOnly_) {
@@ -276,7 +277,7 @@ void FrontDialog::startCheck() {
     cancelButton_->setDefault();
     repaint();
     checker_ = new UpdateChecker;
-    relay_ = new CheckRelay(this, ++checkGeneration_, *service_->getGameRegistryInfo());
+    relay_ = new CheckRelay(this, ++checkGeneration_, *gameRecord_());
     checker_->start(relay_);
 }
 

@@ -15,6 +15,7 @@
 #include "update/UpdateChecker.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,11 +28,16 @@ extern std::atomic<bool> continueGame;
 
 class CheckRelay;
 
+// The service object's game record, asked for afresh each time the dialog needs it (the service
+// object's getGameRegistryInfo, which a game may override). The dialog sees the service object
+// only through this, so that its layer does not depend on the one that defines the service.
+using GameRecordSource = std::function<orvak::fenwix::GameRegistryInfo*()>;
+
 class FrontDialog final : public ui::Frame {
 public:
-    // The dialog of service, whose init has set its title (entry 1 then entry 0 of the string
-    // table), logo (not taken: the dialog draws its own reference) and updateCheckOnly.
-    FrontDialog(orvak::fenwix::Fenwix* service, const std::string& title, HBITMAP logo,
+    // The dialog of a service object whose init has set its title (entry 1 then entry 0 of the
+    // string table), logo (not taken: the dialog draws its own reference) and updateCheckOnly.
+    FrontDialog(GameRecordSource gameRecord, const std::string& title, HBITMAP logo,
                 bool updateCheckOnly);
     ~FrontDialog() override;
 
@@ -55,7 +61,7 @@ private:
     void showResult(int result, const std::string& latestVersion, const std::string& updateText);
     void closeAndGoOn();
 
-    orvak::fenwix::Fenwix* service_;
+    GameRecordSource gameRecord_;
     HBITMAP logo_;
     bool updateCheckOnly_;
     // The running or finished check and its listener; null before the first check and after a
