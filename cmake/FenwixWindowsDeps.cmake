@@ -5,6 +5,8 @@
 #
 #   FENWIX_ACE_ROOT      a static ACE for this architecture (ace/ headers, lib/libACE.a)
 #   FENWIX_MINIZIP_ROOT  minizip's sources (zip.c, unzip.c, ioapi.c, iowin32.c and headers)
+#
+# make windows passes both (build-windows/ace-<arch>, build-windows/src/minizip).
 
 set(FENWIX_ACE_ROOT "" CACHE PATH "A static ACE built for this Windows architecture")
 set(FENWIX_MINIZIP_ROOT "" CACHE PATH "minizip's sources")
@@ -45,8 +47,9 @@ add_library(fenwix_minizip STATIC
     ${FENWIX_MINIZIP_INCLUDE_DIR}/iowin32.c
     ${FENWIX_MINIZIP_INCLUDE_DIR}/unzip.c
     ${FENWIX_MINIZIP_INCLUDE_DIR}/zip.c)
-# Their own code, not ours: built without the project's warnings.
-set_target_properties(fenwix_minizip PROPERTIES COMPILE_OPTIONS "")
+# Their own code, not ours: built without the project's warnings. Its encryption table pointer
+# is declared unsigned long where zlib's is z_crc_t; on Windows both are 32 bits wide.
+set_target_properties(fenwix_minizip PROPERTIES COMPILE_OPTIONS -Wno-incompatible-pointer-types)
 target_include_directories(fenwix_minizip SYSTEM PUBLIC ${FENWIX_MINIZIP_INCLUDE_DIR})
 target_link_libraries(fenwix_minizip PUBLIC ZLIB::ZLIB)
 add_library(minizip::minizip ALIAS fenwix_minizip)

@@ -78,7 +78,9 @@ MACROS
     echo "ACE for $arch built in $(($(date +%s) - started)) s"
 }
 
-fetch_source minizip >/dev/null
+# A name that stays when Debian's version changes, for the build's FENWIX_MINIZIP_ROOT.
+minizip=$(fetch_source minizip)
+ln -sfn "$(basename "$minizip")" "$src/minizip"
 for arch in x86_64 i686; do
     build_ace "$arch"
 done
