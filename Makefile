@@ -112,7 +112,7 @@ windows:
 	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(WINDOWS_PACKAGES)"
 	tools/windows/prepare.sh $(WINDOWS_DIR) $(JOBS)
 	for arch in $(WINDOWS_ARCHS); do \
-	  cmake -S . -B $(WINDOWS_DIR)/$$arch -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-$$arch.cmake \
+	  cmake --no-warn-unused-cli -S . -B $(WINDOWS_DIR)/$$arch -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-$$arch.cmake \
 	    -DFENWIX_ACE_ROOT=$(CURDIR)/$(WINDOWS_DIR)/ace-$$arch \
 	    -DFENWIX_MINIZIP_ROOT=$(CURDIR)/$(WINDOWS_DIR)/src/minizip && \
 	  cmake --build $(WINDOWS_DIR)/$$arch -j $(JOBS) || exit 1; \
