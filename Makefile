@@ -25,7 +25,16 @@ FUZZ_TARGETS := update_answer response_head archive
 FUZZ_RSS_MB := 512
 FUZZ_MALLOC_MB := 128
 
-.PHONY: all deps build demo test bench check-asan tidy fuzz format clean
+# The Windows build (make windows, make windows-test): Debian's MinGW-w64 compilers with the POSIX
+# thread model, zlib for MinGW-w64, Wine to run the 64-bit test programs, and dpkg-dev for the
+# source packages of ACE and minizip, which tools/windows/prepare.sh builds for each architecture.
+# 32-bit Windows programs are built and linked only: this machine's Wine cannot run them.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev wine64 \
+	dpkg-dev
+WINDOWS_DIR := build-windows
+WINDOWS_ARCHS := x86_64 i686
+
+.PHONY: all deps build demo test bench check-asan tidy fuzz windows windows-test format clean
 
 all: build
 
@@ -99,8 +108,21 @@ fuzz:
 	  echo "fuzzing found problems in:$$failed (inputs in $(FUZZ_DIR)/findings)"; exit 1; \
 	fi
 
+windows:
+	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(WINDOWS_PACKAGES)"
+	tools/windows/prepare.sh $(WINDOWS_DIR) $(JOBS)
+	for arch in $(WINDOWS_ARCHS); do \
+	  cmake --no-warn-unused-cli -S . -B $(WINDOWS_DIR)/$$arch -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-$$arch.cmake \
+	    -DFENWIX_ACE_ROOT=$(CURDIR)/$(WINDOWS_DIR)/ace-$$arch \
+	    -DFENWIX_MINIZIP_ROOT=$(CURDIR)/$(WINDOWS_DIR)/src/minizip && \
+	  cmake --build $(WINDOWS_DIR)/$$arch -j $(JOBS) || exit 1; \
+	done
+
+windows-test: windows
+	tools/windows/run-tests.sh $(WINDOWS_DIR)/x86_64 $(WINDOWS_DIR)/x86_64/tests/*_tests.exe
+
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(WINDOWS_DIR)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <string_view>
 #include <utility>
 
 namespace core {
@@ -145,9 +146,9 @@ std::int32_t String::indexOf(const String& pattern, std::uint32_t from) const {
     if (from >= length_) {
         return -1;
     }
-    const void* found = memmem(text_ + from, length_ - from, pattern.text_, pattern.length_);
-    return found == nullptr ? -1
-                            : static_cast<std::int32_t>(static_cast<const char*>(found) - text_);
+    const std::string_view rest(text_ + from, length_ - from);
+    const std::size_t found = rest.find(std::string_view(pattern.text_, pattern.length_));
+    return found == std::string_view::npos ? -1 : static_cast<std::int32_t>(from + found);
 }
 
 std::int32_t String::lastIndexOf(const String& pattern, std::uint32_t from) const {

@@ -30,10 +30,10 @@ void Thread::start() {
     }
 }
 
-void* Thread::body(void* arg) {
+ACE_THR_FUNC_RETURN Thread::body(void* arg) {
     auto* thread = static_cast<Thread*>(arg);
     if (thread == nullptr) {
-        return nullptr;
+        return 0;
     }
     if (thread->runnable_ != nullptr) {
         thread->runnable_->run();
@@ -44,7 +44,7 @@ void* Thread::body(void* arg) {
         thread->monitorCondition().broadcast();
     }
     releaseAndDelete(thread);
-    return nullptr;
+    return 0;
 }
 
 void Thread::join(Thread* t) {

@@ -44,7 +44,8 @@ public:
     static void sleep(std::int64_t ms);
 
 private:
-    static void* body(void* arg);
+    // The OS thread's entry; its return type is the one ACE's spawn takes on each system.
+    static ACE_THR_FUNC_RETURN body(void* arg);
 
     // Guarded by the monitor lock, so that join's test and wait cannot interleave with the
     // body's clearing and notification.

@@ -37,6 +37,15 @@ void PrintTo(const CorruptionCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// How the process ends when abort is called: Windows' C runtime exits with status 3.
+auto aborted() {
+#ifdef _WIN32
+    return ::testing::ExitedWithCode(3);
+#else
+    return ::testing::KilledBySignal(SIGABRT);
+#endif
+}
+
 class HashMapCorruptionDeathTest : public ::testing::TestWithParam<CorruptionCase> {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
@@ -58,7 +67,7 @@ TEST_P(HashMapCorruptionDeathTest, AbortsWithTheDiagnostic) {
                 map.insert(c.key, nullptr);
             }
         },
-        ::testing::KilledBySignal(SIGABRT), c.diagnostic);
+        aborted(), c.diagnostic);
 
     // Only the child died; the table here must free its entries as usual.
     core::HashMapCorrupter::setState(map, c.slot, sound);

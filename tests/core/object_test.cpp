@@ -155,7 +155,7 @@ protected:
         tids_ = std::vector<std::atomic<pid_t>>(count);
         for (int i = 0; i < count; ++i) {
             threads_.emplace_back([this, i] {
-                tids_[i].store(gettid());
+                tids_[i].store(currentThread());
                 object_.wait(0);
                 ++woken_;
             });
@@ -175,6 +175,9 @@ protected:
             scansAllAsleep = allAsleep() ? scansAllAsleep + 1 : 0;
             std::this_thread::sleep_for(milliseconds(30));
         }
+#ifdef _WIN32
+        std::this_thread::sleep_for(kSettling);
+#endif
         return true;
     }
 
@@ -210,6 +213,24 @@ private:
         return true;
     }
 
+#ifdef _WIN32
+    // Windows shows a test no thread's scheduling state: a waiter that has named itself counts
+    // as asleep, and waitUntilAllAsleep then leaves it a settling time to reach the condition,
+    // which is ample for the few instructions between the two even on a loaded machine.
+    static constexpr milliseconds kSettling{300};
+
+    static pid_t currentThread() {
+        return 1;
+    }
+
+    static bool isAsleep(pid_t) {
+        return true;
+    }
+#else
+    static pid_t currentThread() {
+        return gettid();
+    }
+
     static bool isAsleep(pid_t tid) {
         std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
         std::string line;
@@ -218,6 +239,7 @@ private:
         const auto close = line.rfind(')');
         return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
     }
+#endif
 
     std::vector<std::atomic<pid_t>> tids_;
     std::vector<std::thread> threads_;
