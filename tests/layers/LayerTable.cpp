@@ -116,6 +116,7 @@ std::vector<std::string> checkIncludes(const std::filesystem::path& root, const 
     static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     std::vector<std::string> broken;
     for (const auto& [folder, layer] : table) {
+        const std::set<std::string> allowed = reachable(folder, table);
         if (!fs::is_directory(root / folder)) {
             broken.push_back(folder + ": folder of the layer table is missing");
             continue;
@@ -127,7 +128,6 @@ std::vector<std::string> checkIncludes(const std::filesystem::path& root, const 
                 layerOf(file, table) != folder) {
                 continue;
             }
-            const std::set<std::string> allowed = reachable(folder, table);
             std::ifstream source(entry.path());
             std::string line;
             for (int number = 1; std::getline(source, line); ++number) {
