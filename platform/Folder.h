@@ -11,8 +11,9 @@
 // it are followed: it is the set-up's own folder, such as the ads folder.
 //
 // A Folder is used by one thread at a time; different Folders, even of the same folder, are
-// independent. The Linux backend uses openat and its relatives; a Windows one would open
-// handles with FILE_FLAG_OPEN_REPARSE_POINT relative to a root directory handle.
+// independent. The Linux backend uses openat and its relatives; the Windows one opens handles
+// relative to the folder's handle (NtCreateFile with a root directory) with
+// FILE_OPEN_REPARSE_POINT, so that a link is opened as itself and then refused.
 #ifndef FENWIX_PLATFORM_FOLDER_H
 #define FENWIX_PLATFORM_FOLDER_H
 
@@ -44,7 +45,7 @@ public:
     // The folder at path; invalid when it cannot be opened.
     static Folder open(const std::string& path);
 
-    bool valid() const { return fd_ >= 0; }
+    bool valid() const { return handle_ != kInvalidHandle; }
 
     // The subfolder name; invalid when name is a link or no folder.
     Folder openFolder(const std::string& name) const;
@@ -79,9 +80,10 @@ public:
     bool tryLock() const;
 
 private:
-    explicit Folder(int fd) : fd_(fd) {}
+    explicit Folder(HANDLE handle) : handle_(handle) {}
 
-    int fd_ = -1;
+    // A descriptor on Linux, a handle on Windows.
+    HANDLE handle_ = kInvalidHandle;
 };
 
 }  // namespace platform

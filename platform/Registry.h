@@ -14,7 +14,8 @@
 //   size needed.
 // - RegDeleteKeyA fails with ERROR_ACCESS_DENIED on a key that has subkeys.
 // - Data is stored with exactly the bytes given: a REG_SZ written without its NUL reads back
-//   without it.
+//   without it. (Windows adds the NUL when the byte after those given is one, as it is after a
+//   C string's length.)
 //
 // Concurrency: every function may be called from any thread; a handle may be used by several
 // threads at once.

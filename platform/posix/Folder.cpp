@@ -15,6 +15,10 @@ namespace {
 
 constexpr int kNoFollowOpen = O_NOFOLLOW | O_CLOEXEC;
 
+int descriptor(HANDLE handle) {
+    return static_cast<int>(handle);
+}
+
 int retryOpenAt(int folder, const char* name, int flags, mode_t mode = 0) {
     int fd = -1;
     do {
@@ -42,19 +46,19 @@ bool isLink(int folder, const char* name) {
 }  // namespace
 
 Folder::~Folder() {
-    if (fd_ >= 0) {
-        ::close(fd_);
+    if (handle_ != kInvalidHandle) {
+        ::close(descriptor(handle_));
     }
 }
 
-Folder::Folder(Folder&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+Folder::Folder(Folder&& other) noexcept : handle_(std::exchange(other.handle_, kInvalidHandle)) {}
 
 Folder& Folder::operator=(Folder&& other) noexcept {
     if (this != &other) {
-        if (fd_ >= 0) {
-            ::close(fd_);
+        if (handle_ != kInvalidHandle) {
+            ::close(descriptor(handle_));
         }
-        fd_ = std::exchange(other.fd_, -1);
+        handle_ = std::exchange(other.handle_, kInvalidHandle);
     }
     return *this;
 }
@@ -65,26 +69,27 @@ Folder Folder::open(const std::string& path) {
 }
 
 Folder Folder::openFolder(const std::string& name) const {
-    return Folder(retryOpenAt(fd_, name.c_str(), O_RDONLY | O_DIRECTORY | kNoFollowOpen));
+    return Folder(
+        retryOpenAt(descriptor(handle_), name.c_str(), O_RDONLY | O_DIRECTORY | kNoFollowOpen));
 }
 
 bool Folder::createFolder(const std::string& name) const {
-    return ::mkdirat(fd_, name.c_str(), 0755) == 0;
+    return ::mkdirat(descriptor(handle_), name.c_str(), 0755) == 0;
 }
 
 HANDLE Folder::createFile(const std::string& name) const {
-    const int fd =
-        retryOpenAt(fd_, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | kNoFollowOpen, 0644);
+    const int fd = retryOpenAt(descriptor(handle_), name.c_str(),
+                               O_WRONLY | O_CREAT | O_TRUNC | kNoFollowOpen, 0644);
     return fd >= 0 ? fd : kInvalidHandle;
 }
 
 HANDLE Folder::openFile(const std::string& name) const {
-    const int fd = openRegularFile(fd_, name.c_str());
+    const int fd = openRegularFile(descriptor(handle_), name.c_str());
     return fd >= 0 ? fd : kInvalidHandle;
 }
 
 bool Folder::canRead(const std::string& name) const {
-    const int fd = openRegularFile(fd_, name.c_str());
+    const int fd = openRegularFile(descriptor(handle_), name.c_str());
     if (fd < 0) {
         return false;
     }
@@ -93,19 +98,20 @@ bool Folder::canRead(const std::string& name) const {
 }
 
 bool Folder::deleteFile(const std::string& name) const {
-    return ::unlinkat(fd_, name.c_str(), 0) == 0;
+    return ::unlinkat(descriptor(handle_), name.c_str(), 0) == 0;
 }
 
 bool Folder::removeFolder(const std::string& name) const {
-    if (::unlinkat(fd_, name.c_str(), AT_REMOVEDIR) == 0) {
+    if (::unlinkat(descriptor(handle_), name.c_str(), AT_REMOVEDIR) == 0) {
         return true;
     }
-    return errno == ENOTDIR && isLink(fd_, name.c_str()) && deleteFile(name);
+    return errno == ENOTDIR && isLink(descriptor(handle_), name.c_str()) && deleteFile(name);
 }
 
 Folder::Move Folder::move(const std::string& from, const Folder& target,
                           const std::string& to) const {
-    if (::renameat2(fd_, from.c_str(), target.fd_, to.c_str(), RENAME_NOREPLACE) == 0) {
+    if (::renameat2(descriptor(handle_), from.c_str(), descriptor(target.handle_), to.c_str(),
+                    RENAME_NOREPLACE) == 0) {
         return Move::moved;
     }
     if (errno == EEXIST) {
@@ -117,10 +123,11 @@ Folder::Move Folder::move(const std::string& from, const Folder& target,
     // A file system that cannot promise not to replace: a plain rename replaces no folder
     // that holds anything, and the caller looks at what it finds before moving.
     struct stat st;
-    if (::fstatat(target.fd_, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (::fstatat(descriptor(target.handle_), to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         return Move::targetExists;
     }
-    if (::renameat(fd_, from.c_str(), target.fd_, to.c_str()) == 0) {
+    if (::renameat(descriptor(handle_), from.c_str(), descriptor(target.handle_), to.c_str()) ==
+        0) {
         return Move::moved;
     }
     return errno == EEXIST || errno == ENOTEMPTY || errno == ENOTDIR ? Move::targetExists
@@ -130,7 +137,7 @@ Folder::Move Folder::move(const std::string& from, const Folder& target,
 std::vector<Folder::Entry> Folder::list() const {
     std::vector<Entry> entries;
     // A descriptor of its own: the listing's position must not be shared with this handle.
-    const int fd = retryOpenAt(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = retryOpenAt(descriptor(handle_), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* listing = fd >= 0 ? ::fdopendir(fd) : nullptr;
     if (listing == nullptr) {
         if (fd >= 0) {
@@ -145,8 +152,8 @@ std::vector<Folder::Entry> Folder::list() const {
         bool folder = entry->d_type == DT_DIR;
         if (entry->d_type == DT_UNKNOWN) {
             struct stat st;
-            folder =
-                ::fstatat(fd_, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+            folder = ::fstatat(descriptor(handle_), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                     S_ISDIR(st.st_mode);
         }
         entries.push_back({entry->d_name, folder});
     }
@@ -157,15 +164,15 @@ std::vector<Folder::Entry> Folder::list() const {
 bool Folder::holds(const std::string& name, const Folder& child) const {
     struct stat named;
     struct stat held;
-    return ::fstatat(fd_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           ::fstat(child.fd_, &held) == 0 && named.st_dev == held.st_dev &&
+    return ::fstatat(descriptor(handle_), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstat(descriptor(child.handle_), &held) == 0 && named.st_dev == held.st_dev &&
            named.st_ino == held.st_ino;
 }
 
 bool Folder::tryLock() const {
     int result = -1;
     do {
-        result = ::flock(fd_, LOCK_EX | LOCK_NB);
+        result = ::flock(descriptor(handle_), LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     return result == 0;
 }

@@ -2,13 +2,12 @@
 // symbolic link, whatever the operation.
 #include "platform/Folder.h"
 
+#include "scratch_folder.h"
+
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -19,40 +18,35 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::Folder;
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using scratch::isLink;
+using scratch::readFile;
+using scratch::writeFile;
 
 // A folder "inside" with links "dirlink" (to the folder "outside") and "filelink" (to the
-// file outside/kept.txt), both beside it.
-class FolderTest : public ::testing::Test {
+// file outside/kept.txt), both beside it, where the system makes links.
+class FolderTest : public scratch::ScratchFolder {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "fenwix-folder-XXXXXX").string();
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        dir_ = pattern;
-        fs::create_directories(dir_ + "/inside");
-        fs::create_directories(dir_ + "/outside/sub");
-        writeFile(dir_ + "/outside/kept.txt", "kept");
-        fs::create_directory_symlink(dir_ + "/outside", dir_ + "/inside/dirlink");
-        fs::create_symlink(dir_ + "/outside/kept.txt", dir_ + "/inside/filelink");
-        inside_ = Folder::open(dir_ + "/inside");
+        ScratchFolder::SetUp();
+        fs::create_directories(path("inside"));
+        fs::create_directories(path("outside/sub"));
+        writeFile(path("outside/kept.txt"), "kept");
+        links_ = scratch::makeLink(path("outside"), path("inside/dirlink"), true) &&
+                 scratch::makeLink(path("outside/kept.txt"), path("inside/filelink"), false);
+        inside_ = Folder::open(path("inside"));
         ASSERT_TRUE(inside_.valid());
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    void expectOutsideUntouched() const {
-        EXPECT_EQ("kept", readFile(dir_ + "/outside/kept.txt"));
-        EXPECT_TRUE(fs::is_directory(dir_ + "/outside/sub"));
+    void TearDown() override {
+        inside_ = Folder();
+        ScratchFolder::TearDown();
     }
 
-    std::string dir_;
+    void expectOutsideUntouched() const {
+        EXPECT_EQ("kept", readFile(path("outside/kept.txt")));
+        EXPECT_TRUE(fs::is_directory(path("outside/sub")));
+    }
+
+    bool links_ = false;
     Folder inside_;
 };
 
@@ -73,9 +67,12 @@ void PrintTo(const ThroughLink& c, std::ostream* out) {
 class FolderThroughLink : public FolderTest, public ::testing::WithParamInterface<ThroughLink> {};
 
 TEST_P(FolderThroughLink, NeverReachesWhatTheLinkNames) {
+    if (!links_) {
+        GTEST_SKIP() << "this system makes no symbolic links";
+    }
     const ThroughLink& c = GetParam();
     EXPECT_EQ(c.succeeds, c.operation(inside_, c.name));
-    EXPECT_EQ(c.linkStays, fs::is_symlink(fs::symlink_status(dir_ + "/inside/" + c.name)));
+    EXPECT_EQ(c.linkStays, isLink(path(std::string("inside/") + c.name)));
     expectOutsideUntouched();
 }
 
@@ -118,8 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ThroughLink>& info) { return info.param.label; });
 
 TEST_F(FolderTest, ListingShowsLinksAsFiles) {
-    fs::create_directories(dir_ + "/inside/real");
-    writeFile(dir_ + "/inside/file.txt", "x");
+    if (!links_) {
+        GTEST_SKIP() << "this system makes no symbolic links";
+    }
+    fs::create_directories(path("inside/real"));
+    writeFile(path("inside/file.txt"), "x");
     std::vector<std::pair<std::string, bool>> listed;
     for (const Folder::Entry& entry : inside_.list()) {
         listed.emplace_back(entry.name, entry.folder);
@@ -131,21 +131,23 @@ TEST_F(FolderTest, ListingShowsLinksAsFiles) {
 }
 
 TEST_F(FolderTest, MoveReplacesNothing) {
-    fs::create_directories(dir_ + "/inside/a");
-    fs::create_directories(dir_ + "/inside/empty");
-    writeFile(dir_ + "/inside/a/page", "a");
+    fs::create_directories(path("inside/a"));
+    fs::create_directories(path("inside/empty"));
+    writeFile(path("inside/a/page"), "a");
 
     EXPECT_EQ(Folder::Move::targetExists, inside_.move("a", inside_, "empty"));
-    EXPECT_EQ(Folder::Move::targetExists, inside_.move("a", inside_, "dirlink"));
+    if (links_) {
+        EXPECT_EQ(Folder::Move::targetExists, inside_.move("a", inside_, "dirlink"));
+        EXPECT_TRUE(isLink(path("inside/dirlink")));
+    }
     EXPECT_EQ(Folder::Move::failed, inside_.move("missing", inside_, "b"));
     EXPECT_EQ(Folder::Move::moved, inside_.move("a", inside_, "b"));
-    EXPECT_EQ("a", readFile(dir_ + "/inside/b/page"));
-    EXPECT_TRUE(fs::is_symlink(dir_ + "/inside/dirlink"));
+    EXPECT_EQ("a", readFile(path("inside/b/page")));
     expectOutsideUntouched();
 }
 
 TEST_F(FolderTest, LockIsExclusiveBetweenHandlesAndEndsWithItsHandle) {
-    fs::create_directories(dir_ + "/inside/work");
+    fs::create_directories(path("inside/work"));
     {
         const Folder first = inside_.openFolder("work");
         const Folder second = inside_.openFolder("work");
@@ -156,11 +158,11 @@ TEST_F(FolderTest, LockIsExclusiveBetweenHandlesAndEndsWithItsHandle) {
 }
 
 TEST_F(FolderTest, HoldsTellsWhetherTheNameIsStillTheOpenedFolder) {
-    fs::create_directories(dir_ + "/inside/work");
+    fs::create_directories(path("inside/work"));
     const Folder work = inside_.openFolder("work");
     EXPECT_TRUE(inside_.holds("work", work));
-    fs::rename(dir_ + "/inside/work", dir_ + "/inside/gone");
-    fs::create_directories(dir_ + "/inside/work");
+    fs::rename(path("inside/work"), path("inside/gone"));
+    fs::create_directories(path("inside/work"));
     EXPECT_FALSE(inside_.holds("work", work));
     EXPECT_TRUE(inside_.holds("gone", work));
 }

@@ -1,5 +1,7 @@
 // A machine store of the test's own: each test gets a fresh folder with an empty writable store
-// selected in it, and the folder is removed afterwards. Helpers set up and inspect the store
+// selected in it, and the folder is removed afterwards. On Windows the store is the registry of
+// the test run's own Wine prefix: each test starts and ends with no SOFTWARE\Orvak there, and
+// gets a fresh folder all the same. Helpers set up and inspect the store
 // through the platform calls only, by path below HKEY_LOCAL_MACHINE, so that a test can put in
 // exactly the bytes it wants (a text without its NUL, a number of two bytes) and see exactly the
 // bytes the library stored.
@@ -10,12 +12,15 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +82,33 @@ inline RawValue textValue(const std::string& text) {
 
 class TempRegistry : public ::testing::Test {
 protected:
+#ifdef _WIN32
+    void SetUp() override {
+        removeOrvak();
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
+            const std::filesystem::path dir = base / ("fenwix-store-" + std::to_string(random()));
+            if (std::filesystem::create_directory(dir)) {
+                dir_ = dir.generic_string();
+            }
+        }
+        ASSERT_FALSE(dir_.empty());
+    }
+
+    void TearDown() override {
+        removeOrvak();
+        if (!dir_.empty()) {
+            std::filesystem::remove_all(dir_);
+        }
+    }
+
+    static void removeOrvak() {
+        const platform::LONG removed =
+            platform::RegDeleteTreeA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvak");
+        ASSERT_TRUE(removed == ERROR_SUCCESS || removed == ERROR_FILE_NOT_FOUND) << removed;
+    }
+#else
     void SetUp() override {
         std::string pattern = baseFolder() + "fenwix-store-XXXXXX";
         ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
@@ -101,6 +133,7 @@ protected:
         }
         return ::testing::TempDir();
     }
+#endif
 
 public:
     // Creates path (and every key above it).
@@ -141,24 +174,21 @@ public:
 
     static void deleteValue(const std::string& path, const char* name) {
         Key key;
-        ASSERT_EQ(ERROR_SUCCESS,
-                  platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0,
-                                          KEY_ALL_ACCESS, key.out()))
+        ASSERT_EQ(ERROR_SUCCESS, platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0,
+                                                         KEY_ALL_ACCESS, key.out()))
             << path;
-        ASSERT_EQ(ERROR_SUCCESS, platform::RegDeleteValueA(key.get(), name))
-            << path << " " << name;
+        ASSERT_EQ(ERROR_SUCCESS, platform::RegDeleteValueA(key.get(), name)) << path << " " << name;
     }
 
     static void deleteTree(const std::string& path) {
-        ASSERT_EQ(ERROR_SUCCESS,
-                  platform::RegDeleteTreeA(HKEY_LOCAL_MACHINE, path.c_str()))
+        ASSERT_EQ(ERROR_SUCCESS, platform::RegDeleteTreeA(HKEY_LOCAL_MACHINE, path.c_str()))
             << path;
     }
 
     static bool keyExists(const std::string& path) {
         Key key;
-        return platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0,
-                                       KEY_READ, key.out()) == ERROR_SUCCESS;
+        return platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, key.out()) ==
+               ERROR_SUCCESS;
     }
 
     // Every value of path in enumeration (name) order, with its type and bytes; empty when the
@@ -166,8 +196,8 @@ public:
     static std::vector<std::pair<std::string, RawValue>> values(const std::string& path) {
         std::vector<std::pair<std::string, RawValue>> found;
         Key key;
-        if (platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0,
-                                    KEY_READ, key.out()) != ERROR_SUCCESS) {
+        if (platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, key.out()) !=
+            ERROR_SUCCESS) {
             return found;
         }
         for (platform::DWORD index = 0;; ++index) {
@@ -199,14 +229,13 @@ public:
     static std::vector<std::string> subkeys(const std::string& path) {
         std::vector<std::string> names;
         Key key;
-        if (platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0,
-                                    KEY_READ, key.out()) != ERROR_SUCCESS) {
+        if (platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, key.out()) !=
+            ERROR_SUCCESS) {
             return names;
         }
         char name[256];
         for (platform::DWORD index = 0;
-             platform::RegEnumKeyA(key.get(), index, name, sizeof name) == ERROR_SUCCESS;
-             ++index) {
+             platform::RegEnumKeyA(key.get(), index, name, sizeof name) == ERROR_SUCCESS; ++index) {
             names.emplace_back(name);
         }
         return names;
