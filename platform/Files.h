@@ -1,12 +1,12 @@
 // Files and folders with the meaning of the Win32 calls the library is written against.
 //
-// Paths are built with backslashes, as on Windows; every call here turns each backslash into a
-// slash (nativePath), in this one place, so "/var/games/orvak/ads" + "\7\index.html" names
-// /var/games/orvak/ads/7/index.html.
+// Paths are built with backslashes, as on Windows. On Linux every call here turns each backslash
+// into a slash (nativePath), in this one place, so "/var/games/orvak/ads" + "\7\index.html"
+// names /var/games/orvak/ads/7/index.html; on Windows paths are used as they are.
 //
-// Writing never follows a symbolic link in the last component of the path (such a file cannot
-// be created). Work below a folder that others may fill with links goes through Folder.h,
-// which follows none at any level.
+// Writing never follows a symbolic link (on Windows, a reparse point) in the last component of
+// the path (such a file cannot be created). Work below a folder that others may fill with links
+// goes through Folder.h, which follows none at any level.
 #ifndef FENWIX_PLATFORM_FILES_H
 #define FENWIX_PLATFORM_FILES_H
 
@@ -17,7 +17,9 @@
 
 namespace platform {
 
-// The Win32 constants of the same meaning; their own names are macros of ACE's on this system.
+// The Win32 constants of the same meaning under names of their own: on Linux the Win32 names are
+// macros of ACE's, on Windows the system's. A handle is a descriptor on Linux and the system's
+// handle on Windows, -1 (INVALID_HANDLE_VALUE) for none on both.
 using HANDLE = std::intptr_t;
 constexpr HANDLE kInvalidHandle = -1;
 
@@ -47,12 +49,15 @@ bool CreateDirectoryA(const char* path, void* security);
 bool RemoveDirectoryA(const char* path);
 
 struct OFSTRUCT {};
-// With kOfExist: kHFileError unless path exists as a file (a folder is not a file).
+// With kOfExist: kHFileError unless path exists as a file (a folder is not a file). On Windows
+// asked of the file's attributes, which have no limit on the path's length.
 int OpenFile(const char* path, OFSTRUCT* info, DWORD style);
 
-// The user's home folder ($HOME, or the password database's).
+// The user's home folder: $HOME or the password database's on Linux, the profile folder on
+// Windows (SHGetFolderPathA, CSIDL_PROFILE); empty when the system has none.
 std::string homeFolder();
-// The user's cache folder ($XDG_CACHE_HOME, or ~/.cache).
+// The user's folder for data that may be lost: $XDG_CACHE_HOME or ~/.cache on Linux, the local
+// application data folder on Windows (SHGetFolderPathA, CSIDL_LOCAL_APPDATA).
 std::string userCacheFolder();
 
 }  // namespace platform

@@ -6,9 +6,10 @@ namespace platform {
 
 // The default screen in pixels; false when no display can be opened.
 bool screenSize(int* width, int* height);
-// Logical pixels per inch of the default screen, horizontally and vertically: the Xft.dpi
-// resource when the desktop sets one, else the screen's size in pixels over its size in
-// millimetres; 96 for both when no display can be opened.
+// Logical pixels per inch of the default screen, horizontally and vertically; 96 for both when
+// no display can be opened. On Linux the Xft.dpi resource when the desktop sets one, else the
+// screen's size in pixels over its size in millimetres; on Windows the screen's LOGPIXELSX and
+// LOGPIXELSY.
 void screenDpi(double* horizontal, double* vertical);
 
 }  // namespace platform

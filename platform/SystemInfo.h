@@ -1,18 +1,12 @@
 // What the machine and this process say about themselves, with the meaning of the Win32 queries
-// an error report is written against (GetProcessVersion, GetVersionExA, GetSystemInfo,
-// GetStartupInfoA), taken from Linux sources:
-//
-// - the process version is the minimum kernel version in the main program's ELF ABI note;
-// - the OS version is uname's release numbers, with uname's version string where Windows puts
-//   its service-pack text;
-// - page size, processors and their mask come from sysconf and sched_getaffinity, processor
-//   type, level and revision from CPUID in the Windows x86 form (all three 0 on other
-//   processors);
-// - a Linux process has no start-up window placement: only the title (argv[0]) is filled.
+// an error report is written against: GetProcessVersion (the system version the main program was
+// built for), GetVersionExA (the system's version and its service-pack text), GetSystemInfo (page
+// size, address range, processors and their type) and GetStartupInfoA (the start-up window
+// placement and title). On Windows they are those calls; on Linux each backend file says where
+// each value comes from.
 //
 // Addresses and the processor mask keep their 64 bits; every other number has the width of its
-// Win32 field. Nothing here fails: a value that cannot be read is 0 (or empty), except the
-// lowest application address, which falls back to the kernel's usual 65536.
+// Win32 field. Nothing here fails: a value that cannot be read is 0 (or empty).
 //
 // Concurrency: every function may be called from any thread; each returns a fresh copy.
 #ifndef FENWIX_PLATFORM_SYSTEM_INFO_H
@@ -44,7 +38,7 @@ struct SystemInfo {
     DWORD pageSize = 0;
     std::uint64_t minimumApplicationAddress = 0;
     std::uint64_t maximumApplicationAddress = 0;
-    // Bit n: this process may run on CPU n (the first 64 CPUs only).
+    // Bit n: CPU n is there to run on (the first 64 CPUs only).
     std::uint64_t activeProcessorMask = 0;
     DWORD numberOfProcessors = 0;
     DWORD processorType = 0;
@@ -66,17 +60,18 @@ struct StartupInfo {
     WORD showWindow = 0;
 };
 
-// The kernel version the main program was built for: major in the high 16 bits, minor in the
-// low 16 ("3.2.0" gives 196610); 0 when the program carries no ABI note.
+// The system version the main program was built for: major in the high 16 bits, minor in the
+// low 16 (3.2 gives 196610); 0 when the program does not say.
 DWORD processVersion();
-// Release "6.1.0-18-amd64" gives 6, 1 and build 0: the first three dotted numbers, missing
-// ones 0.
 OsVersion osVersion();
 SystemInfo systemInfo();
 StartupInfo startupInfo();
 
-// The dotted numbers at the start of a kernel release text, as osVersion reads them.
+#ifndef _WIN32
+// The dotted numbers at the start of a kernel release text, as osVersion reads them: release
+// "6.1.0-18-amd64" gives 6, 1 and build 0, missing ones 0.
 void releaseNumbers(const std::string& release, DWORD* major, DWORD* minor, DWORD* build);
+#endif
 
 }  // namespace platform
 

@@ -1,3 +1,12 @@
+// The Win32 system values from Linux sources:
+// - the process version is the minimum kernel version in the main program's ELF ABI note;
+// - the OS version is uname's release numbers, with uname's version string where Windows puts
+//   its service-pack text;
+// - page size, processors and their mask come from sysconf and sched_getaffinity (the CPUs this
+//   process may run on), processor type, level and revision from CPUID in the Windows x86 form
+//   (all three 0 on other processors);
+// - the lowest application address is the kernel's mmap_min_addr, or its usual 65536;
+// - a Linux process has no start-up window placement: only the title (argv[0]) is filled.
 #include "platform/SystemInfo.h"
 
 #include <elf.h>

@@ -289,7 +289,9 @@ bool Folder::canRead(const std::string& name) const {
 
 namespace {
 
-// name opened for deletion, and whether it is a link or a folder by its handle or its entry.
+// name opened for deletion as itself, and whether it is a link or a folder. Where the handle
+// reached what a link names (Wine, whose links show as such only in the listing), nothing is
+// opened: deleting through it would delete the link's target.
 struct Doomed {
     ::HANDLE handle = kNoSystemHandle;
     bool link = false;
@@ -299,10 +301,15 @@ struct Doomed {
 Doomed openDoomed(HANDLE folder, const std::string& name) {
     Doomed doomed;
     doomed.handle = openAt(folder, name, DELETE | FILE_READ_ATTRIBUTES, FILE_OPEN, 0, false);
-    if (doomed.handle != kNoSystemHandle) {
-        const DWORD attributes = attributesOf(doomed.handle);
-        doomed.link = isLink(attributes) || isLink(listedAttributes(folder, wide(name)));
-        doomed.folder = !doomed.link && isFolder(attributes);
+    if (doomed.handle == kNoSystemHandle) {
+        return doomed;
+    }
+    const DWORD attributes = attributesOf(doomed.handle);
+    doomed.link = isLink(attributes);
+    doomed.folder = isFolder(attributes);
+    if (!doomed.link && isLink(listedAttributes(folder, wide(name)))) {
+        ::CloseHandle(doomed.handle);
+        doomed.handle = kNoSystemHandle;
     }
     return doomed;
 }

@@ -1,4 +1,6 @@
-// The Win32 queries themselves.
+// The Win32 system values are the system's own answers: GetProcessVersion of this process,
+// GetVersionExA, GetSystemInfo (not the native form: a 32-bit program sees what it may use) and
+// GetStartupInfoA.
 #include "platform/SystemInfo.h"
 
 namespace platform {
