@@ -1,0 +1,62 @@
+// The registry transaction between processes on Windows: another process waits for it, and
+// gives up with ERROR_BUSY when it lasts longer than its time-out.
+#ifdef _WIN32
+
+#include "platform/Registry.h"
+
+#include "tests/support/TempRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace registry_transaction_win32_test {
+namespace {
+
+using platform::RegistryTransaction;
+using RegistryTransactionProcesses = fenwix_test::TempRegistry;
+
+// Run only as the other process: its exit code is the status of a transaction of its own.
+TEST(RegistryTransactionOtherProcess, DISABLED_ExitsWithItsStatus) {
+    RegistryTransaction transaction;
+    std::exit(static_cast<int>(transaction.status()));
+}
+
+// Runs this program as the other process and returns its exit code, or -1.
+int otherProcessStatus() {
+    char self[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string line = "\"" + std::string(self, length) +
+                       "\" --gtest_also_run_disabled_tests"
+                       " --gtest_filter=RegistryTransactionOtherProcess.*";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &started)) {
+        return -1;
+    }
+    CloseHandle(started.hThread);
+    DWORD code = static_cast<DWORD>(-1);
+    if (WaitForSingleObject(started.hProcess, 30000) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(started.hProcess, &code);
+    }
+    CloseHandle(started.hProcess);
+    return static_cast<int>(code);
+}
+
+TEST_F(RegistryTransactionProcesses, AnotherProcessWaitsAndGivesUpWhenItLastsTooLong) {
+    {
+        RegistryTransaction held;
+        ASSERT_EQ(ERROR_SUCCESS, held.status());
+        EXPECT_EQ(ERROR_BUSY, otherProcessStatus());
+        EXPECT_EQ(ERROR_SUCCESS, held.commit());
+    }
+    EXPECT_EQ(ERROR_SUCCESS, otherProcessStatus());
+}
+
+}  // namespace
+}  // namespace registry_transaction_win32_test
+
+#endif
