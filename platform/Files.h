@@ -38,8 +38,9 @@ HANDLE CreateFileA(const char* path, DWORD access, DWORD share, void* security, 
                    DWORD flags, HANDLE templateFile);
 // Writes all n bytes (retrying short writes); false on an error.
 bool WriteFile(HANDLE file, const void* data, DWORD n, DWORD* written, void* overlapped);
-// Reads up to n bytes at offset without moving any file position (ReadFile with an OVERLAPPED
-// offset); *read = 0 at the end of the file. False on an error.
+// Reads up to n bytes at offset, whatever the file position (ReadFile with an OVERLAPPED offset;
+// Linux leaves the position alone, Windows moves it past what was read); *read = 0 at the end of
+// the file. False on an error.
 bool readFileAt(HANDLE file, void* data, DWORD n, std::uint64_t offset, DWORD* read);
 bool GetFileSizeEx(HANDLE file, std::uint64_t* size);
 bool CloseHandle(HANDLE file);
