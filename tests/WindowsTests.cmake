@@ -8,7 +8,9 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(${FENWIX_GTEST_SOURCE} ${CMAKE_CURRENT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-foreach(area IN LISTS FENWIX_LAYERS)
+# The test areas that run on Windows; the window tests wait for the Win32 host (#14).
+set(FENWIX_WINDOWS_TEST_AREAS core)
+foreach(area IN LISTS FENWIX_WINDOWS_TEST_AREAS)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp)
     add_executable(${area}_tests ${sources})
     target_include_directories(${area}_tests PRIVATE ${PROJECT_SOURCE_DIR})
