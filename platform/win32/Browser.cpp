@@ -1,8 +1,9 @@
 #include "platform/Browser.h"
 
+#include <windows.h>
+
 #include <shellapi.h>
 #include <shlobj.h>
-#include <windows.h>
 
 #include <algorithm>
 

@@ -1,9 +1,10 @@
 // The Internet Explorer application object through COM.
 #include "platform/Browser.h"
 
+#include <windows.h>
+
 #include <exdisp.h>
 #include <oleauto.h>
-#include <windows.h>
 
 #include <climits>
 #include <new>

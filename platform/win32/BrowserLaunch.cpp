@@ -2,8 +2,9 @@
 #include "platform/Browser.h"
 #include "platform/win32/BrowserCommandLine.h"
 
-#include <shlobj.h>
 #include <windows.h>
+
+#include <shlobj.h>
 
 namespace platform {
 namespace {
@@ -33,8 +34,8 @@ std::string appPath(HKEY root, REGSAM view, const char* program) {
     }
     char value[MAX_PATH * 2];
     DWORD size = sizeof value;
-    const LONG read = RegGetValueA(key, nullptr, nullptr, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ,
-                                   nullptr, value, &size);
+    // REG_EXPAND_SZ comes back expanded, as a REG_SZ.
+    const LONG read = RegGetValueA(key, nullptr, nullptr, RRF_RT_REG_SZ, nullptr, value, &size);
     RegCloseKey(key);
     if (read != ERROR_SUCCESS) {
         return std::string();

@@ -41,28 +41,8 @@ private:
     ScopedRegistryKey registration_;
 };
 
-// What the system's metrics make of a page size, worked out here from the system's own calls.
-struct Expected {
-    long left;
-    long top;
-    long width;
-    long height;
-};
-
-Expected systemPlacement(int width, int height) {
-    HDC screen = GetDC(nullptr);
-    const int screenWidth = GetDeviceCaps(screen, HORZRES);
-    const int screenHeight = GetDeviceCaps(screen, VERTRES);
-    ReleaseDC(nullptr, screen);
-    const int outerWidth = width + 2 * GetSystemMetrics(SM_CXFRAME);
-    const int outerHeight =
-        height + 2 * GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
-    return Expected{screenWidth / 2 - outerWidth / 2, screenHeight / 2 - outerHeight / 2,
-                    outerWidth, outerHeight};
-}
-
 std::vector<std::string> placementCalls(int width, int height) {
-    const Expected e = systemPlacement(width, height);
+    const SystemPlacement e = systemPlacement(width, height);
     return {"put_Left " + std::to_string(e.left), "put_Top " + std::to_string(e.top),
             "put_Width " + std::to_string(e.width), "put_Height " + std::to_string(e.height)};
 }

@@ -7,8 +7,9 @@
 #ifndef FENWIX_TESTS_SUPPORT_BROWSER_STAND_IN_WIN32_H
 #define FENWIX_TESTS_SUPPORT_BROWSER_STAND_IN_WIN32_H
 
-#include <gtest/gtest.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -222,6 +223,26 @@ private:
 
 inline std::string recordingProgram() {
     return programFolder() + "\\recording_program.exe";
+}
+
+// Where a page of width x height goes, worked out here from the system's own metrics and screen.
+struct SystemPlacement {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+inline SystemPlacement systemPlacement(int width, int height) {
+    HDC screen = GetDC(nullptr);
+    const int screenWidth = GetDeviceCaps(screen, HORZRES);
+    const int screenHeight = GetDeviceCaps(screen, VERTRES);
+    ReleaseDC(nullptr, screen);
+    const int outerWidth = width + 2 * GetSystemMetrics(SM_CXFRAME);
+    const int outerHeight =
+        height + 2 * GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
+    return SystemPlacement{screenWidth / 2 - outerWidth / 2, screenHeight / 2 - outerHeight / 2,
+                           outerWidth, outerHeight};
 }
 
 // The key the automation class is registered under.

@@ -5,9 +5,10 @@
 // With FENWIX_TEST_BROWSER_NO_WINDOW set, get_HWND fails.
 //
 // The tests register it for the Internet Explorer class identifier in a throwaway Wine prefix.
+#include <windows.h>
+
 #include <exdisp.h>
 #include <oleauto.h>
-#include <windows.h>
 
 #include <atomic>
 #include <string>

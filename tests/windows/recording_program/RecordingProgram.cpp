@@ -7,8 +7,9 @@
 //   every argument after its own path as the usual parsing splits them, one a line
 //
 // The file appears whole under its final name.
-#include <shellapi.h>
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <string>
 
