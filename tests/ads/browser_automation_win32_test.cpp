@@ -22,6 +22,9 @@ public:
         : records_("fenwix-automation"),
           variable_("FENWIX_TEST_BROWSER_RECORD", callsFile()),
           registration_(HKEY_LOCAL_MACHINE, kExplorerClassKey) {
+        EXPECT_TRUE(windowsCanBeMade())
+            << "no window can be made here: under Wine the prefix needs the null display driver "
+               "(HKCU\\Software\\Wine\\Drivers, Graphics=null)";
         registration_.set("InprocServer32", "", programFolder() + "\\recording_browser.dll");
         registration_.set("InprocServer32", "ThreadingModel", "Apartment");
     }

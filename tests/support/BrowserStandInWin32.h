@@ -245,6 +245,16 @@ inline SystemPlacement systemPlacement(int width, int height) {
                            outerWidth, outerHeight};
 }
 
+// Whether this process can make a top-level window at all.
+inline bool windowsCanBeMade() {
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr,
+                                  nullptr, nullptr, nullptr);
+    if (window != nullptr) {
+        DestroyWindow(window);
+    }
+    return window != nullptr;
+}
+
 // The key the automation class is registered under.
 constexpr const char* kExplorerClassKey =
     "Software\\Classes\\CLSID\\{0002DF01-0000-0000-C000-000000000046}";
