@@ -21,6 +21,8 @@ endforeach()
 add_library(recording_browser SHARED windows/recording_browser/RecordingBrowser.cpp
                                      windows/recording_browser/recording_browser.def)
 set_target_properties(recording_browser PROPERTIES PREFIX "")
+# The exports are named undecorated, as COM looks them up, on 32-bit Windows too.
+target_link_options(recording_browser PRIVATE -Wl,--enable-stdcall-fixup)
 target_link_libraries(recording_browser PRIVATE oleaut32 ole32 uuid user32)
 add_executable(recording_program WIN32 windows/recording_program/RecordingProgram.cpp)
 target_link_libraries(recording_program PRIVATE shell32)
