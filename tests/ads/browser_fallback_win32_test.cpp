@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "file://--gpu-launcher%3Dcalc", false}),
     [](const testing::TestParamInfo<ChromiumCase>& info) { return info.param.name; });
 
-TEST(ChromiumFallback, BrowserThatCannotStartLeavesThePageToTheShell) {
+TEST(ChromiumStartFailure, LeavesThePageToTheShell) {
     NoAutomation machine;
     ScopedFolder folder("fenwix-broken");
     const std::string notAProgram = folder.path() + "\\msedge.exe";
