@@ -75,40 +75,40 @@ std::string walkName(int i) {
 // The settings, the game records, the ads and the walked key, the same on both sides.
 std::vector<StoredValue> storeContents() {
     std::vector<StoredValue> values = {
-        {kOrvak, "addir", platform::REG_SZ, textData("/var/games/orvak/ads")},
-        {kOrvak, "updatehost", platform::REG_SZ, textData("updates.orvak.example")},
-        {kOrvak, "updateport", platform::REG_DWORD, dwordData(8080)},
-        {kOrvak, "adminseconds", platform::REG_DWORD, dwordData(3)},
-        {kOrvak, "addownloadseconds", platform::REG_DWORD, dwordData(10)},
-        {kOrvak, "adwidth", platform::REG_DWORD, dwordData(560)},
-        {kOrvak, "adheight", platform::REG_DWORD, dwordData(345)},
-        {kOrvak, "adinterval", platform::REG_DWORD, dwordData(5)},
-        {kOrvak, "refid", platform::REG_DWORD, dwordData(4711)},
-        {kOrvak, "updateservlet", platform::REG_SZ, textData("/servlet/update")},
-        {kOrvak, "updateurl", platform::REG_SZ, textData("http://updates.orvak.example/")},
-        {kOrvak, "debugurl", platform::REG_SZ, textData("http://updates.orvak.example/debug")},
+        {kOrvak, "addir", REG_SZ, textData("/var/games/orvak/ads")},
+        {kOrvak, "updatehost", REG_SZ, textData("updates.orvak.example")},
+        {kOrvak, "updateport", REG_DWORD, dwordData(8080)},
+        {kOrvak, "adminseconds", REG_DWORD, dwordData(3)},
+        {kOrvak, "addownloadseconds", REG_DWORD, dwordData(10)},
+        {kOrvak, "adwidth", REG_DWORD, dwordData(560)},
+        {kOrvak, "adheight", REG_DWORD, dwordData(345)},
+        {kOrvak, "adinterval", REG_DWORD, dwordData(5)},
+        {kOrvak, "refid", REG_DWORD, dwordData(4711)},
+        {kOrvak, "updateservlet", REG_SZ, textData("/servlet/update")},
+        {kOrvak, "updateurl", REG_SZ, textData("http://updates.orvak.example/")},
+        {kOrvak, "debugurl", REG_SZ, textData("http://updates.orvak.example/debug")},
     };
     for (int id = 1; id <= kGames; ++id) {
         const std::string key = kGamesKey + "\\" + std::to_string(id);
-        values.push_back({key, "gamesetid", platform::REG_DWORD, dwordData(id % 7 + 1)});
-        values.push_back({key, "skinnedgameid", platform::REG_DWORD, dwordData(id + 1000)});
-        values.push_back({key, "checkdays", platform::REG_DWORD, dwordData(7)});
-        values.push_back({key, "lastcheckdate", platform::REG_DWORD, dwordData(1700000000 + id)});
-        values.push_back({key, "version", platform::REG_SZ, textData("1.4." + std::to_string(id))});
-        values.push_back({key, "installdir", platform::REG_SZ,
+        values.push_back({key, "gamesetid", REG_DWORD, dwordData(id % 7 + 1)});
+        values.push_back({key, "skinnedgameid", REG_DWORD, dwordData(id + 1000)});
+        values.push_back({key, "checkdays", REG_DWORD, dwordData(7)});
+        values.push_back({key, "lastcheckdate", REG_DWORD, dwordData(1700000000 + id)});
+        values.push_back({key, "version", REG_SZ, textData("1.4." + std::to_string(id))});
+        values.push_back({key, "installdir", REG_SZ,
                           textData("/opt/orvak/game" + std::to_string(id))});
     }
     for (int id = 1; id <= kAds; ++id) {
         const std::string key = kAdsKey + "\\" + std::to_string(id);
-        values.push_back({key, "filenameurl", platform::REG_SZ,
+        values.push_back({key, "filenameurl", REG_SZ,
                           textData("http://ads.orvak.example/ad" + std::to_string(id) + ".zip")});
-        values.push_back({key, "gameids", platform::REG_SZ,
+        values.push_back({key, "gameids", REG_SZ,
                           textData(std::to_string(id) + " " + std::to_string(id % 50 + 1))});
     }
     for (int i = 0; i < kWalkValues; ++i) {
         values.push_back(i % 2 == 0
-                             ? StoredValue{kWalkKey, walkName(i), platform::REG_DWORD, dwordData(i)}
-                             : StoredValue{kWalkKey, walkName(i), platform::REG_SZ,
+                             ? StoredValue{kWalkKey, walkName(i), REG_DWORD, dwordData(i)}
+                             : StoredValue{kWalkKey, walkName(i), REG_SZ,
                                            textData("player" + std::to_string(i))});
     }
     return values;
@@ -160,17 +160,17 @@ private:
         platform::RegistryTransaction transaction;
         for (const StoredValue& value : contents) {
             platform::KeyHandle key;
-            if (platform::RegCreateKeyA(platform::HKEY_LOCAL_MACHINE, value.key.c_str(),
-                                        key.out()) != platform::ERROR_SUCCESS ||
+            if (platform::RegCreateKeyA(HKEY_LOCAL_MACHINE, value.key.c_str(),
+                                        key.out()) != ERROR_SUCCESS ||
                 platform::RegSetValueExA(key.get(), value.name.c_str(), 0, value.type,
                                          reinterpret_cast<const platform::BYTE*>(value.data.data()),
                                          static_cast<DWORD>(value.data.size())) !=
-                    platform::ERROR_SUCCESS) {
+                    ERROR_SUCCESS) {
                 error_ = "cannot fill the store";
                 return;
             }
         }
-        if (transaction.commit() != platform::ERROR_SUCCESS) {
+        if (transaction.commit() != ERROR_SUCCESS) {
             error_ = "cannot commit the store";
         }
     }
@@ -228,8 +228,8 @@ struct PeerValue {
     std::int64_t type = 0;
     std::string data;
 
-    bool isNumber() const { return found && type == platform::REG_DWORD; }
-    bool isText() const { return found && type == platform::REG_SZ; }
+    bool isNumber() const { return found && type == REG_DWORD; }
+    bool isText() const { return found && type == REG_SZ; }
     // The first four bytes, little endian, as the library reads a number.
     std::int32_t number() const {
         std::uint32_t bits = 0;
@@ -341,10 +341,10 @@ public:
         run(upsert_);
     }
     void writeNumber(const std::string& key, const char* name, std::int32_t value) {
-        write(key, name, platform::REG_DWORD, dwordData(value));
+        write(key, name, REG_DWORD, dwordData(value));
     }
     void writeText(const std::string& key, const char* name, const std::string& text) {
-        write(key, name, platform::REG_SZ, textData(text));
+        write(key, name, REG_SZ, textData(text));
     }
 
     void deleteTree(const std::string& key) {
@@ -589,11 +589,11 @@ void topListFenwix(benchmark::State& state) {
         orvak::fenwix::TopList stored(kListGame, kListId);
         readBack = stored.size();
     };
-    platform::RegDeleteTreeA(platform::HKEY_LOCAL_MACHINE, kListKey.c_str());
+    platform::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kListKey.c_str());
     round();
     for (auto _ : state) {
         state.PauseTiming();
-        platform::RegDeleteTreeA(platform::HKEY_LOCAL_MACHINE, kListKey.c_str());
+        platform::RegDeleteTreeA(HKEY_LOCAL_MACHINE, kListKey.c_str());
         state.ResumeTiming();
         round();
     }
@@ -706,8 +706,8 @@ void walkFenwix(benchmark::State& state) {
     const auto round = [&] {
         walked.clear();
         platform::KeyHandle key;
-        if (platform::RegOpenKeyExA(platform::HKEY_LOCAL_MACHINE, kWalkKey.c_str(), 0,
-                                    platform::KEY_READ, key.out()) != platform::ERROR_SUCCESS) {
+        if (platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kWalkKey.c_str(), 0,
+                                    KEY_READ, key.out()) != ERROR_SUCCESS) {
             return;
         }
         char name[256];
@@ -717,7 +717,7 @@ void walkFenwix(benchmark::State& state) {
             DWORD dataLength = sizeof data;
             DWORD type = 0;
             if (platform::RegEnumValueA(key.get(), index, name, &nameLength, nullptr, &type, data,
-                                        &dataLength) != platform::ERROR_SUCCESS) {
+                                        &dataLength) != ERROR_SUCCESS) {
                 break;
             }
             walked.push_back({kWalkKey, std::string(name, nameLength), type,

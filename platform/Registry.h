@@ -1,163 +1,48 @@
-// The machine store: a registry shaped like the Win32 one under HKEY_LOCAL_MACHINE, so that the
-// library's record keeping can be written call by call as on Windows. Same names, argument
-// order, error codes and value types; backed by one SQLite database file.
+// The machine store: the registry under HKEY_LOCAL_MACHINE, reached with the Win32 calls, names,
+// argument order, error codes and value types, so that the library's record keeping is written
+// call by call as on Windows. On Windows these are the system's own registry calls; on Linux a
+// store of the same shape kept in SQLite (platform/posix/Registry.h says where and how).
 //
-// Semantics the callers rely on:
+// The Win32 constants (ERROR_*, REG_*, KEY_*, HKEY_LOCAL_MACHINE) are written without a
+// namespace, as Windows' own headers make them macros; the types and calls are those of
+// namespace platform on both systems.
+//
+// Semantics the callers rely on, on both systems:
 // - Key paths are backslash-separated and relative to the handle given. Key and value names are
 //   case-insensitive for ASCII and keep the case they were created with.
-// - RegEnumKeyA lists subkeys in case-insensitive name order.
+// - RegQueryValueExA with a buffer that is too short fails with ERROR_MORE_DATA and reports the
+//   size needed.
+// - RegDeleteKeyA fails with ERROR_ACCESS_DENIED on a key that has subkeys.
 // - Data is stored with exactly the bytes given: a REG_SZ written without its NUL reads back
 //   without it.
-// - RegQueryValueExA with a buffer that is too short fails with ERROR_MORE_DATA, reports the size
-//   needed and leaves the buffer untouched; so does a query that finds nothing.
-// - RegDeleteKeyA fails with ERROR_ACCESS_DENIED on a key that has subkeys.
-// - A handle of a key that has been deleted (by anyone) fails every later call with
-//   ERROR_KEY_DELETED, even when a key of the same name has been created since.
-// - Each call that writes is one transaction. Several processes may use one store at once; a
-//   process killed at any moment leaves every value old or new. The database keeps a rollback
-//   journal, so reading needs no write access to the file or its folder; a store found in
-//   write-ahead-log mode is changed back by the first opening that may write it.
-// - A store that cannot be written acts like a registry without rights: opening for write,
-//   creating, setting and deleting fail with ERROR_ACCESS_DENIED; one that cannot be read fails
-//   every call with ERROR_ACCESS_DENIED. A file that is not a database, or is damaged, makes
-//   calls fail with ERROR_BADDB; one locked by others for longer than kRegistryBusyTimeoutMs
-//   makes them fail with ERROR_BUSY. Nothing is written to any stream.
-// - A store file that is deleted or replaced while a process uses it is noticed by the next call,
-//   which opens the file the path names now; a handle opened before then goes on with the key of
-//   the same path there (ERROR_KEY_DELETED when there is none). A transaction stays with the
-//   file it began on.
-//
-// Where the store lives: the file named by the environment variable FENWIX_REGISTRY; without it
-// the machine store /var/games/orvak/registry.db, or, for a user who cannot write there, a
-// per-user overlay ($XDG_STATE_HOME/orvak/registry.db, default ~/.local/state/orvak/) whose keys
-// and values reads see over those of the machine store. Keys and values that exist only in the
-// read-only machine store cannot be deleted (ERROR_ACCESS_DENIED).
 //
 // Concurrency: every function may be called from any thread; a handle may be used by several
 // threads at once.
 #ifndef FENWIX_PLATFORM_REGISTRY_H
 #define FENWIX_PLATFORM_REGISTRY_H
 
-#include <cstddef>
-#include <cstdint>
-#include <memory>
-#include <mutex>
-#include <string>
+#ifdef _WIN32
+#include "platform/win32/Registry.h"
+#else
+#include "platform/posix/Registry.h"
+#endif
 
-// The same opaque handle type the public header declares.
-typedef struct HKEY__* HKEY;
+#include <cstddef>
+#include <memory>
 
 namespace platform {
-
-using LONG = std::int32_t;
-using DWORD = std::uint32_t;
-using BYTE = unsigned char;
-using REGSAM = DWORD;
-
-constexpr LONG ERROR_SUCCESS = 0;
-constexpr LONG ERROR_FILE_NOT_FOUND = 2;
-constexpr LONG ERROR_ACCESS_DENIED = 5;
-constexpr LONG ERROR_INVALID_HANDLE = 6;
-constexpr LONG ERROR_OUTOFMEMORY = 14;
-constexpr LONG ERROR_INVALID_PARAMETER = 87;
-constexpr LONG ERROR_DISK_FULL = 112;
-constexpr LONG ERROR_BAD_PATHNAME = 161;
-constexpr LONG ERROR_BUSY = 170;
-constexpr LONG ERROR_MORE_DATA = 234;
-constexpr LONG ERROR_NO_MORE_ITEMS = 259;
-constexpr LONG ERROR_BADDB = 1009;
-constexpr LONG ERROR_KEY_DELETED = 1018;
-
-constexpr DWORD REG_NONE = 0;
-constexpr DWORD REG_SZ = 1;
-constexpr DWORD REG_EXPAND_SZ = 2;
-constexpr DWORD REG_BINARY = 3;
-constexpr DWORD REG_DWORD = 4;
 
 // Longest name of one key (one component of a path) and of a value, in bytes.
 constexpr std::size_t kMaxKeyNameLength = 255;
 constexpr std::size_t kMaxValueNameLength = 16383;
-// How long a call waits for a store that another program keeps locked.
-constexpr int kRegistryBusyTimeoutMs = 2000;
 
-constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
-constexpr REGSAM KEY_SET_VALUE = 0x0002;
-constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
-constexpr REGSAM KEY_ENUMERATE_SUB_KEYS = 0x0008;
-constexpr REGSAM KEY_READ = 0x20019;
-constexpr REGSAM KEY_WRITE = 0x20006;
-constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
-
-// The root of the store. Never closed; RegCloseKey accepts it and does nothing.
-extern HKEY const HKEY_LOCAL_MACHINE;
-
-struct FILETIME {
-    DWORD dwLowDateTime;
-    DWORD dwHighDateTime;
-};
-
-// Opens subKey below key ("" or null: key itself) into *result. Access that includes any write
-// right fails with ERROR_ACCESS_DENIED on a store that cannot be written.
-LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, REGSAM access, HKEY* result);
-// Opens subKey below key for reading and writing, creating it and every missing key above it.
-LONG RegCreateKeyA(HKEY key, const char* subKey, HKEY* result);
-LONG RegCloseKey(HKEY key);
-
-// Any out-pointer may be null. The class, security descriptor and write time are not kept:
-// they come back empty, 0 and 0. Lengths of names are in characters without the NUL.
-LONG RegQueryInfoKeyA(HKEY key, char* className, DWORD* classLength, DWORD* reserved,
-                      DWORD* subKeys, DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values,
-                      DWORD* maxValueNameLength, DWORD* maxValueLength,
-                      DWORD* securityDescriptorLength, FILETIME* lastWriteTime);
-// name null or "": the key's unnamed value. With data null, reports the size in *dataLength.
-LONG RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data,
-                      DWORD* dataLength);
-// The name of subkey number index; nameLength counts the NUL. ERROR_NO_MORE_ITEMS past the end.
-LONG RegEnumKeyA(HKEY key, DWORD index, char* name, DWORD nameLength);
-// Value number index in case-insensitive name order. *nameLength is the buffer's size on entry
-// and the name's length (without the NUL) on success.
-LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD* reserved,
-                   DWORD* type, BYTE* data, DWORD* dataLength);
-
-LONG RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type, const BYTE* data,
-                    DWORD dataLength);
-LONG RegDeleteValueA(HKEY key, const char* name);
-// Deletes subKey below key, which must have no subkeys.
-LONG RegDeleteKeyA(HKEY key, const char* subKey);
-// Deletes subKey below key with all its subkeys and values, as one change.
-LONG RegDeleteTreeA(HKEY key, const char* subKey);
-
-class RegistryStore;
-
-// Where the store is and how it may be used.
-struct RegistryLayout {
-    // The database that writes go to. Created when missing and writable.
-    std::string path;
-    // False: the store is only read, every write is refused.
-    bool writable = true;
-    // A read-only database that reads see below path's keys and values; empty for none.
-    std::string underlayPath;
-};
-
-// The layout this process uses when nothing was selected: see the top of this file.
-RegistryLayout defaultRegistryLayout();
-// Makes later RegOpenKeyExA and RegCreateKeyA on HKEY_LOCAL_MACHINE use the store of layout.
-// Handles opened before keep the store they were opened on.
-void selectRegistry(const RegistryLayout& layout);
-
-// The store that calls on HKEY_LOCAL_MACHINE use now, for messages to people.
-struct RegistryState {
-    RegistryLayout layout;
-    // When it could not be opened: the file that stopped it and what the system or the
-    // database said of that file; both "" when it opened.
-    std::string failedFile;
-    std::string reason;
-};
-RegistryState registryState();
-
-// Runs the calls between construction and commit() as one change: another process sees all of
-// them or none, and destruction without commit() undoes them. Only calls of the constructing
-// thread take part, on the store selected at construction; other threads wait until it ends.
+// Keeps the calls between construction and commit() together. Other threads of this process,
+// and other processes using this library, wait while it lasts, so a value read, changed and
+// written back inside one is never changed by anyone else meanwhile. On Linux the calls are
+// also one change of the store: another process sees all of them or none, and destruction
+// without commit() undoes them. Windows' registry has no such change for these calls: there a
+// sequence cut off half way (the process killed, a call failing) stays half done.
+// Only calls of the constructing thread take part.
 class RegistryTransaction {
 public:
     RegistryTransaction();
@@ -165,15 +50,14 @@ public:
     RegistryTransaction& operator=(const RegistryTransaction&) = delete;
     ~RegistryTransaction();
 
-    // ERROR_SUCCESS, or the error that made the change fail (nothing of it is then kept).
-    LONG status() const { return status_; }
+    // ERROR_SUCCESS, or the error that made the change fail (on Linux nothing of it is then
+    // kept).
+    LONG status() const;
     LONG commit();
 
 private:
-    std::shared_ptr<RegistryStore> store_;
-    std::unique_lock<std::recursive_mutex> lock_;
-    LONG status_;
-    bool active_;
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace platform

@@ -74,8 +74,8 @@ void GameRegistryInfo::setInstallDir(std::string value) {
 
 bool GameRegistryInfo::readFromRegistry() {
     platform::KeyHandle games;
-    if (platform::RegOpenKeyExA(platform::HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvak\\games", 0,
-                                platform::KEY_READ, games.out()) != platform::ERROR_SUCCESS) {
+    if (platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvak\\games", 0,
+                                KEY_READ, games.out()) != ERROR_SUCCESS) {
         return false;
     }
     return readFromRegistry(games.get());
@@ -83,8 +83,8 @@ bool GameRegistryInfo::readFromRegistry() {
 
 bool GameRegistryInfo::readFromRegistry(HKEY gamesKey) {
     platform::KeyHandle key;
-    if (platform::RegOpenKeyExA(gamesKey, std::to_string(gameID).c_str(), 0, platform::KEY_READ,
-                                key.out()) != platform::ERROR_SUCCESS) {
+    if (platform::RegOpenKeyExA(gamesKey, std::to_string(gameID).c_str(), 0, KEY_READ,
+                                key.out()) != ERROR_SUCCESS) {
         return false;
     }
     RegistryValues values(key.get());
@@ -95,7 +95,7 @@ bool GameRegistryInfo::readFromRegistry(HKEY gamesKey) {
     ok &= values.readNumber("skinnedgameid", [this](int value) { setSkinnedGameID(value); });
     ok &= values.readText("version", [this](std::string value) { setVersion(value); });
     ok &= values.readNumber("checkdays", [this](int value) { checkDays = value; });
-    switch (values.query("lastcheckdate", platform::REG_DWORD)) {
+    switch (values.query("lastcheckdate", REG_DWORD)) {
         case RegistryValues::kFound:
             lastCheckDate = values.number();
             break;
@@ -115,8 +115,8 @@ void GameRegistryInfo::writeToRegistry() {
     platform::RegistryTransaction transaction;
     platform::KeyHandle key;
     const std::string path = "SOFTWARE\\Orvak\\games\\" + std::to_string(gameID);
-    if (platform::RegCreateKeyA(platform::HKEY_LOCAL_MACHINE, path.c_str(), key.out()) !=
-        platform::ERROR_SUCCESS) {
+    if (platform::RegCreateKeyA(HKEY_LOCAL_MACHINE, path.c_str(), key.out()) !=
+        ERROR_SUCCESS) {
         return;
     }
     platform::setNumber(key.get(), "gamesetid", gameSetID);

@@ -14,8 +14,8 @@ void fillUnsetRefId(int gameId) {
     record.readFromRegistry();
     settings::current.refId = record.getGameSetID();
     platform::KeyHandle key;
-    if (platform::RegCreateKeyA(platform::HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvak", key.out()) ==
-        platform::ERROR_SUCCESS) {
+    if (platform::RegCreateKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvak", key.out()) ==
+        ERROR_SUCCESS) {
         platform::setNumber(key.get(), "refid", settings::current.refId);
     }
 }

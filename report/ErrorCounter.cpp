@@ -12,9 +12,9 @@ namespace report {
 int incrementAndGetCount(const std::string& keyPath, const std::string& valueName) {
     platform::RegistryTransaction transaction;
     platform::KeyHandle key;
-    if (transaction.status() != platform::ERROR_SUCCESS ||
-        platform::RegOpenKeyExA(platform::HKEY_LOCAL_MACHINE, keyPath.c_str(), 0,
-                                platform::KEY_ALL_ACCESS, key.out()) != platform::ERROR_SUCCESS) {
+    if (transaction.status() != ERROR_SUCCESS ||
+        platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0,
+                                KEY_ALL_ACCESS, key.out()) != ERROR_SUCCESS) {
         return 0;
     }
     // Whatever the value's type, its first four bytes are the count; a longer one is unreadable.
@@ -22,13 +22,13 @@ int incrementAndGetCount(const std::string& keyPath, const std::string& valueNam
     platform::DWORD length = sizeof data;
     std::uint32_t count = 0;
     if (platform::RegQueryValueExA(key.get(), valueName.c_str(), nullptr, nullptr, data, &length) ==
-        platform::ERROR_SUCCESS) {
+        ERROR_SUCCESS) {
         count = data[0] | data[1] << 8 | data[2] << 16 | static_cast<std::uint32_t>(data[3]) << 24;
     }
     const auto next = static_cast<std::int32_t>(count + 1);
     platform::setNumber(key.get(), valueName.c_str(), next);
     // A count that could not be stored is not reported as if it had been.
-    return transaction.commit() == platform::ERROR_SUCCESS ? next : 0;
+    return transaction.commit() == ERROR_SUCCESS ? next : 0;
 }
 
 }  // namespace report

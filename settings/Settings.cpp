@@ -44,8 +44,8 @@ void readTexts(platform::RegistryValues& values, const TextSetting* begin, const
 
 bool readSettings() {
     platform::KeyHandle key;
-    if (platform::RegOpenKeyExA(platform::HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvak", 0,
-                                platform::KEY_READ, key.out()) != platform::ERROR_SUCCESS) {
+    if (platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvak", 0,
+                                KEY_READ, key.out()) != ERROR_SUCCESS) {
         return false;
     }
     platform::RegistryValues values(key.get());
@@ -57,7 +57,7 @@ bool readSettings() {
         values.readNumber(s.name, [&s](int number) { current.*(s.value) = number; });
     }
     // Missing marks the referral id unset; a value of another type leaves it as it was.
-    switch (values.query("refid", platform::REG_DWORD)) {
+    switch (values.query("refid", REG_DWORD)) {
         case platform::RegistryValues::kFound:
             current.refId = values.number();
             break;

@@ -17,7 +17,6 @@ namespace fenwix_test {
 namespace {
 
 namespace fx = orvak::fenwix;
-using platform::REG_DWORD;
 
 const std::string kOrvak = "SOFTWARE\\Orvak";
 const std::string kGames = kOrvak + "\\games";

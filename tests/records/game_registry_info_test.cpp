@@ -12,10 +12,6 @@ namespace fenwix_test {
 namespace {
 
 using orvak::fenwix::GameRegistryInfo;
-using platform::REG_BINARY;
-using platform::REG_DWORD;
-using platform::REG_EXPAND_SZ;
-using platform::REG_SZ;
 
 constexpr int kDay = 86400;
 const std::string kGames = "SOFTWARE\\Orvak\\games";
@@ -93,9 +89,9 @@ TEST_F(GameRecordTest, FullRecordLoadsEveryField) {
     // The catalogue's way in: the games key already open.
     GameRegistryInfo other(12);
     Key games;
-    ASSERT_EQ(platform::ERROR_SUCCESS,
-              platform::RegOpenKeyExA(platform::HKEY_LOCAL_MACHINE, kGames.c_str(), 0,
-                                      platform::KEY_READ, games.out()));
+    ASSERT_EQ(ERROR_SUCCESS,
+              platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGames.c_str(), 0,
+                                      KEY_READ, games.out()));
     EXPECT_TRUE(other.readFromRegistry(games.get()));
     EXPECT_EQ(kStored, fieldsOf(other));
 }

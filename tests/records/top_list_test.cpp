@@ -11,7 +11,6 @@ namespace {
 
 using orvak::fenwix::TopList;
 using orvak::fenwix::TopListItem;
-using platform::REG_SZ;
 
 const std::string kList12_2 = "SOFTWARE\\Orvak\\games\\12\\toplists\\2";
 

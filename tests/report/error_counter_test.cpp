@@ -44,7 +44,7 @@ class ErrorCounterValue : public ErrorCounter, public ::testing::WithParamInterf
 TEST_P(ErrorCounterValue, EachReportAddsOne) {
     const StoredCount& c = GetParam();
     createKey(kOrvak);
-    if (c.before.type != platform::REG_NONE) {
+    if (c.before.type != REG_NONE) {
         setRaw(kOrvak, kCounter, c.before);
     }
     report();
@@ -59,9 +59,9 @@ const StoredCount kStoredCounts[] = {
     {"Stored", dwordValue(41), dwordValue(42)},
     {"Negative", dwordValue(-5), dwordValue(-4)},
     {"Wraps", dwordValue(0x7FFFFFFF), dwordValue(-2147483647 - 1)},
-    {"ShortValue", {platform::REG_BINARY, std::string("\x02", 1)}, dwordValue(3)},
-    {"TextValue", {platform::REG_SZ, std::string("7\0", 2)}, dwordValue('7' + 1)},
-    {"LongValue", {platform::REG_BINARY, std::string(8, '\x01')}, dwordValue(1)},
+    {"ShortValue", {REG_BINARY, std::string("\x02", 1)}, dwordValue(3)},
+    {"TextValue", {REG_SZ, std::string("7\0", 2)}, dwordValue('7' + 1)},
+    {"LongValue", {REG_BINARY, std::string(8, '\x01')}, dwordValue(1)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, ErrorCounterValue, ::testing::ValuesIn(kStoredCounts),

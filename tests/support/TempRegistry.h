@@ -43,7 +43,7 @@ private:
 
 // One stored value as the store holds it.
 struct RawValue {
-    platform::DWORD type = platform::REG_NONE;
+    platform::DWORD type = REG_NONE;
     std::string bytes;
 
     bool operator==(const RawValue& other) const {
@@ -67,12 +67,12 @@ inline std::string dwordBytes(std::int32_t value) {
 }
 
 inline RawValue dwordValue(std::int32_t value) {
-    return {platform::REG_DWORD, dwordBytes(value)};
+    return {REG_DWORD, dwordBytes(value)};
 }
 
 // A REG_SZ as the library stores it: the text and its NUL.
 inline RawValue textValue(const std::string& text) {
-    return {platform::REG_SZ, text + std::string(1, '\0')};
+    return {REG_SZ, text + std::string(1, '\0')};
 }
 
 class TempRegistry : public ::testing::Test {
@@ -106,8 +106,8 @@ public:
     // Creates path (and every key above it).
     static void createKey(const std::string& path) {
         Key key;
-        ASSERT_EQ(platform::ERROR_SUCCESS,
-                  platform::RegCreateKeyA(platform::HKEY_LOCAL_MACHINE, path.c_str(), key.out()))
+        ASSERT_EQ(ERROR_SUCCESS,
+                  platform::RegCreateKeyA(HKEY_LOCAL_MACHINE, path.c_str(), key.out()))
             << path;
     }
 
@@ -115,10 +115,10 @@ public:
     static void setRaw(const std::string& path, const char* name, platform::DWORD type,
                        const std::string& bytes) {
         Key key;
-        ASSERT_EQ(platform::ERROR_SUCCESS,
-                  platform::RegCreateKeyA(platform::HKEY_LOCAL_MACHINE, path.c_str(), key.out()))
+        ASSERT_EQ(ERROR_SUCCESS,
+                  platform::RegCreateKeyA(HKEY_LOCAL_MACHINE, path.c_str(), key.out()))
             << path;
-        ASSERT_EQ(platform::ERROR_SUCCESS,
+        ASSERT_EQ(ERROR_SUCCESS,
                   platform::RegSetValueExA(key.get(), name, 0, type,
                                            reinterpret_cast<const platform::BYTE*>(bytes.data()),
                                            static_cast<platform::DWORD>(bytes.size())))
@@ -136,29 +136,29 @@ public:
     // A REG_SZ with its NUL, or without it when withNul is false.
     static void setText(const std::string& path, const char* name, const std::string& text,
                         bool withNul = true) {
-        setRaw(path, name, withNul ? textValue(text) : RawValue{platform::REG_SZ, text});
+        setRaw(path, name, withNul ? textValue(text) : RawValue{REG_SZ, text});
     }
 
     static void deleteValue(const std::string& path, const char* name) {
         Key key;
-        ASSERT_EQ(platform::ERROR_SUCCESS,
-                  platform::RegOpenKeyExA(platform::HKEY_LOCAL_MACHINE, path.c_str(), 0,
-                                          platform::KEY_ALL_ACCESS, key.out()))
+        ASSERT_EQ(ERROR_SUCCESS,
+                  platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0,
+                                          KEY_ALL_ACCESS, key.out()))
             << path;
-        ASSERT_EQ(platform::ERROR_SUCCESS, platform::RegDeleteValueA(key.get(), name))
+        ASSERT_EQ(ERROR_SUCCESS, platform::RegDeleteValueA(key.get(), name))
             << path << " " << name;
     }
 
     static void deleteTree(const std::string& path) {
-        ASSERT_EQ(platform::ERROR_SUCCESS,
-                  platform::RegDeleteTreeA(platform::HKEY_LOCAL_MACHINE, path.c_str()))
+        ASSERT_EQ(ERROR_SUCCESS,
+                  platform::RegDeleteTreeA(HKEY_LOCAL_MACHINE, path.c_str()))
             << path;
     }
 
     static bool keyExists(const std::string& path) {
         Key key;
-        return platform::RegOpenKeyExA(platform::HKEY_LOCAL_MACHINE, path.c_str(), 0,
-                                       platform::KEY_READ, key.out()) == platform::ERROR_SUCCESS;
+        return platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0,
+                                       KEY_READ, key.out()) == ERROR_SUCCESS;
     }
 
     // Every value of path in enumeration (name) order, with its type and bytes; empty when the
@@ -166,8 +166,8 @@ public:
     static std::vector<std::pair<std::string, RawValue>> values(const std::string& path) {
         std::vector<std::pair<std::string, RawValue>> found;
         Key key;
-        if (platform::RegOpenKeyExA(platform::HKEY_LOCAL_MACHINE, path.c_str(), 0,
-                                    platform::KEY_READ, key.out()) != platform::ERROR_SUCCESS) {
+        if (platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0,
+                                    KEY_READ, key.out()) != ERROR_SUCCESS) {
             return found;
         }
         for (platform::DWORD index = 0;; ++index) {
@@ -177,7 +177,7 @@ public:
             platform::DWORD dataLength = static_cast<platform::DWORD>(data.size());
             RawValue value;
             if (platform::RegEnumValueA(key.get(), index, name, &nameLength, nullptr, &value.type,
-                                        data.data(), &dataLength) != platform::ERROR_SUCCESS) {
+                                        data.data(), &dataLength) != ERROR_SUCCESS) {
                 return found;
             }
             value.bytes.assign(reinterpret_cast<const char*>(data.data()), dataLength);
@@ -199,13 +199,13 @@ public:
     static std::vector<std::string> subkeys(const std::string& path) {
         std::vector<std::string> names;
         Key key;
-        if (platform::RegOpenKeyExA(platform::HKEY_LOCAL_MACHINE, path.c_str(), 0,
-                                    platform::KEY_READ, key.out()) != platform::ERROR_SUCCESS) {
+        if (platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0,
+                                    KEY_READ, key.out()) != ERROR_SUCCESS) {
             return names;
         }
         char name[256];
         for (platform::DWORD index = 0;
-             platform::RegEnumKeyA(key.get(), index, name, sizeof name) == platform::ERROR_SUCCESS;
+             platform::RegEnumKeyA(key.get(), index, name, sizeof name) == ERROR_SUCCESS;
              ++index) {
             names.emplace_back(name);
         }

@@ -20,7 +20,7 @@ constexpr const char* kHeader5 = "Windows Registry Editor Version 5.00";
 
 // The types whose data is text, which version 5 writes as UTF-16LE.
 bool isTextType(platform::DWORD type) {
-    return type == platform::REG_SZ || type == platform::REG_EXPAND_SZ || type == 7;
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == 7;
 }
 
 // The file's text in Windows-1252, from 8-bit text (taken as it is), UTF-8 with a byte-order
@@ -140,7 +140,7 @@ bool parseData(const std::string& text, bool version5, RegChange* change, bool* 
     change->kind = RegChange::kSetValue;
     if (!text.empty() && text[0] == '"') {
         std::size_t end = 0;
-        change->type = platform::REG_SZ;
+        change->type = REG_SZ;
         if (!unquote(text, &end, &change->data) || end != text.size()) {
             return false;
         }
@@ -152,7 +152,7 @@ bool parseData(const std::string& text, bool version5, RegChange* change, bool* 
         if (!hexDigits(text.substr(6), 8, &value)) {
             return false;
         }
-        change->type = platform::REG_DWORD;
+        change->type = REG_DWORD;
         change->data.clear();
         for (int i = 0; i < 4; ++i) {
             change->data += static_cast<char>(value >> (8 * i) & 0xff);
@@ -160,7 +160,7 @@ bool parseData(const std::string& text, bool version5, RegChange* change, bool* 
         return true;
     }
     if (text.compare(0, 4, "hex:") == 0) {
-        change->type = platform::REG_BINARY;
+        change->type = REG_BINARY;
         return hexBytes(text.substr(4), &change->data);
     }
     if (text.compare(0, 4, "hex(") == 0) {
@@ -268,12 +268,12 @@ bool parseRegText(std::istream& file, std::vector<RegChange>* changes, std::stri
                 return fail(lineNumber, "HKEY_LOCAL_MACHINE itself cannot be deleted");
             }
             changes->push_back({remove ? RegChange::kDeleteKey : RegChange::kCreateKey, *path, "",
-                                platform::REG_NONE, "", lineNumber});
+                                REG_NONE, "", lineNumber});
             currentKey = remove ? std::nullopt : path;
             continue;
         }
         RegChange change{
-            RegChange::kSetValue, currentKey.value_or(""), "", platform::REG_NONE, "", lineNumber};
+            RegChange::kSetValue, currentKey.value_or(""), "", REG_NONE, "", lineNumber};
         std::size_t pos = 1;
         if (line[0] == '"') {
             pos = 0;
@@ -319,13 +319,13 @@ void writeValue(std::ostream& out, const std::string& name, platform::DWORD type
                 const std::string& data, int version) {
     out << (name.empty() ? std::string("@") : quoted(name)) << '=';
     // A quoted text is one line of one NUL-free text; any other REG_SZ goes out as bytes.
-    const bool plainText = type == platform::REG_SZ && !data.empty() && data.back() == '\0' &&
+    const bool plainText = type == REG_SZ && !data.empty() && data.back() == '\0' &&
                            data.find_first_of(std::string("\0\r\n", 3)) == data.size() - 1;
     if (plainText) {
         out << quoted(data.substr(0, data.size() - 1)) << '\n';
         return;
     }
-    if (type == platform::REG_DWORD && data.size() == 4) {
+    if (type == REG_DWORD && data.size() == 4) {
         unsigned long value = 0;
         for (int i = 3; i >= 0; --i) {
             value = value << 8 | static_cast<unsigned char>(data[i]);
@@ -336,7 +336,7 @@ void writeValue(std::ostream& out, const std::string& name, platform::DWORD type
         return;
     }
     char prefix[24];
-    if (type == platform::REG_BINARY) {
+    if (type == REG_BINARY) {
         std::snprintf(prefix, sizeof prefix, "hex:");
     } else {
         std::snprintf(prefix, sizeof prefix, "hex(%x):", type);

@@ -32,7 +32,7 @@ struct RegChange {
     Kind kind;
     std::string key;
     std::string name;
-    platform::DWORD type = platform::REG_NONE;
+    platform::DWORD type = REG_NONE;
     std::string data;
     // Where the file asked for it, for messages.
     int line = 0;

@@ -1,6 +1,6 @@
 #include "ui/x11/X11Host.h"
 
-#include "platform/Display.h"
+#include "platform/posix/Display.h"
 #include "ui/Component.h"
 #include "ui/Styles.h"
 #include "ui/x11/ActivityPicture.h"

@@ -3,7 +3,7 @@
 
 #include "platform/EarlyInit.h"
 #include "platform/Files.h"
-#include "platform/RegistryStore.h"
+#include "platform/posix/RegistryStore.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -190,8 +190,6 @@ std::string overlayPath() {
 }
 
 }  // namespace
-
-HKEY const HKEY_LOCAL_MACHINE = &rootSentinel;
 
 RegistryLayout defaultRegistryLayout() {
     const char* named = std::getenv("FENWIX_REGISTRY");
@@ -484,3 +482,6 @@ LONG RegDeleteTreeA(HKEY key, const char* subKey) {
 }
 
 }  // namespace platform
+
+// The root handle is an address the store gives out for no key.
+const HKEY HKEY_LOCAL_MACHINE = &platform::rootSentinel;

@@ -1,6 +1,6 @@
 #include "platform/Screen.h"
 
-#include "platform/Display.h"
+#include "platform/posix/Display.h"
 
 #include <X11/Xresource.h>
 

@@ -1,4 +1,4 @@
-#include "platform/RegistryStore.h"
+#include "platform/posix/RegistryStore.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -783,34 +783,49 @@ LONG RegistryStore::deleteTree(KeyRef* parent, const std::string& path) {
     });
 }
 
-RegistryTransaction::RegistryTransaction()
-    : store_(currentRegistryStore()), lock_(store_->mutex_), status_(ERROR_SUCCESS) {
-    store_->followFiles();
-    status_ = store_->openError_;
-    if (status_ == ERROR_SUCCESS) {
-        status_ = store_->layout_.writable ? store_->exec("BEGIN IMMEDIATE") : ERROR_ACCESS_DENIED;
+struct RegistryTransaction::State {
+    std::shared_ptr<RegistryStore> store;
+    std::unique_lock<std::recursive_mutex> lock;
+    LONG status = ERROR_SUCCESS;
+    bool active = false;
+};
+
+RegistryTransaction::RegistryTransaction() : state_(std::make_unique<State>()) {
+    State& state = *state_;
+    state.store = currentRegistryStore();
+    RegistryStore& store = *state.store;
+    state.lock = std::unique_lock<std::recursive_mutex>(store.mutex_);
+    store.followFiles();
+    state.status = store.openError_;
+    if (state.status == ERROR_SUCCESS) {
+        state.status = store.layout_.writable ? store.exec("BEGIN IMMEDIATE") : ERROR_ACCESS_DENIED;
     }
-    active_ = status_ == ERROR_SUCCESS;
+    state.active = state.status == ERROR_SUCCESS;
 }
 
 RegistryTransaction::~RegistryTransaction() {
-    if (active_) {
-        ++store_->writes_;
-        store_->exec("ROLLBACK");
+    if (state_->active) {
+        ++state_->store->writes_;
+        state_->store->exec("ROLLBACK");
     }
 }
 
+LONG RegistryTransaction::status() const {
+    return state_->status;
+}
+
 LONG RegistryTransaction::commit() {
-    if (!active_) {
-        return status_ != ERROR_SUCCESS ? status_ : ERROR_INVALID_HANDLE;
+    State& state = *state_;
+    if (!state.active) {
+        return state.status != ERROR_SUCCESS ? state.status : ERROR_INVALID_HANDLE;
     }
-    active_ = false;
-    status_ = store_->exec("COMMIT");
-    if (status_ != ERROR_SUCCESS) {
-        ++store_->writes_;
-        store_->exec("ROLLBACK");
+    state.active = false;
+    state.status = state.store->exec("COMMIT");
+    if (state.status != ERROR_SUCCESS) {
+        ++state.store->writes_;
+        state.store->exec("ROLLBACK");
     }
-    return status_;
+    return state.status;
 }
 
 }  // namespace platform
