@@ -16,3 +16,28 @@ foreach(area IN LISTS FENWIX_WINDOWS_TEST_AREAS)
     target_include_directories(${area}_tests PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${area}_tests PRIVATE fenwix_${area} gtest gtest_main)
 endforeach()
+
+# The browser window over the Win32 backend, with its stand-ins beside the program: a recording
+# automation object (an in-process COM server) and a recording program for the browser and
+# the shell's handler.
+add_library(recording_browser SHARED windows/recording_browser/RecordingBrowser.cpp
+                                     windows/recording_browser/recording_browser.def)
+set_target_properties(recording_browser PROPERTIES PREFIX "")
+# The exports are named undecorated, as COM looks them up, on 32-bit Windows too.
+target_link_options(recording_browser PRIVATE -Wl,--enable-stdcall-fixup)
+target_link_libraries(recording_browser PRIVATE oleaut32 ole32 uuid user32)
+add_executable(recording_program WIN32 windows/recording_program/RecordingProgram.cpp)
+target_link_libraries(recording_program PRIVATE shell32)
+file(GLOB browser_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ads/browser_*_win32_test.cpp)
+add_executable(browser_tests
+    ${PROJECT_SOURCE_DIR}/ads/BrowserWindow.cpp
+    ${PROJECT_SOURCE_DIR}/platform/win32/Browser.cpp
+    ${PROJECT_SOURCE_DIR}/platform/win32/BrowserAutomation.cpp
+    ${PROJECT_SOURCE_DIR}/platform/win32/BrowserCommandLine.cpp
+    ${PROJECT_SOURCE_DIR}/platform/win32/BrowserLaunch.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ads/browser_placement_test.cpp
+    ${browser_test_sources})
+target_include_directories(browser_tests PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(browser_tests PRIVATE gtest gtest_main ole32 oleaut32 shell32 user32 gdi32
+                                            advapi32)
+add_dependencies(browser_tests recording_browser recording_program)
