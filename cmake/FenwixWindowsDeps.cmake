@@ -50,7 +50,11 @@ add_library(fenwix_minizip STATIC
 # Their own code, not ours: built without the project's warnings. Its encryption table pointer
 # is declared unsigned long where zlib's is z_crc_t; on Windows both are 32 bits wide.
 set_target_properties(fenwix_minizip PROPERTIES COMPILE_OPTIONS -Wno-incompatible-pointer-types)
-target_include_directories(fenwix_minizip SYSTEM PUBLIC ${FENWIX_MINIZIP_INCLUDE_DIR})
+# Its headers are included as <minizip/...>, as Debian installs them on Linux.
+file(GLOB minizip_headers ${FENWIX_MINIZIP_INCLUDE_DIR}/*.h)
+file(COPY ${minizip_headers} DESTINATION ${PROJECT_BINARY_DIR}/minizip-include/minizip)
+target_include_directories(fenwix_minizip PRIVATE ${FENWIX_MINIZIP_INCLUDE_DIR})
+target_include_directories(fenwix_minizip SYSTEM PUBLIC ${PROJECT_BINARY_DIR}/minizip-include)
 target_link_libraries(fenwix_minizip PUBLIC ZLIB::ZLIB)
 add_library(minizip::minizip ALIAS fenwix_minizip)
 

@@ -17,6 +17,16 @@
 
 #include <string>
 
+#ifdef _WIN32
+// HKEY (an open registry key), HINSTANCE (a loaded module: a game's program or fenwix.dll) and
+// HBITMAP (a picture: the front dialog's logo) are the system's own.
+#include <windows.h>
+#ifdef FENWIX_BUILDING
+#define FENWIX_API __declspec(dllexport)
+#else
+#define FENWIX_API __declspec(dllimport)
+#endif
+#else
 #define FENWIX_API __attribute__((visibility("default")))
 
 // Opaque handle of an open key of the machine store.
@@ -25,6 +35,7 @@ typedef struct HKEY__* HKEY;
 typedef struct HINSTANCE__* HINSTANCE;
 // Opaque handle of a picture (the front dialog's logo).
 typedef struct HBITMAP__* HBITMAP;
+#endif
 
 namespace orvak {
 namespace fenwix {

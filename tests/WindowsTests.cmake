@@ -19,7 +19,9 @@ set(FENWIX_LINUX_ONLY_TESTS
     platform/registry_values_test.cpp)
 list(TRANSFORM FENWIX_LINUX_ONLY_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 
-foreach(area IN LISTS FENWIX_LAYERS)
+# The test areas that run on Windows; the window tests wait for the Win32 host (#14).
+set(FENWIX_WINDOWS_TEST_AREAS core platform)
+foreach(area IN LISTS FENWIX_WINDOWS_TEST_AREAS)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp)
     list(REMOVE_ITEM sources ${FENWIX_LINUX_ONLY_TESTS})
     add_executable(${area}_tests ${sources})
@@ -28,9 +30,32 @@ foreach(area IN LISTS FENWIX_LAYERS)
 endforeach()
 
 # The program the process tests start, which writes back the arguments it was given.
-if(TARGET platform_tests)
-    add_executable(platform_argv_writer platform/helpers/argv_writer.cpp)
-    add_dependencies(platform_tests platform_argv_writer)
-    target_compile_definitions(platform_tests PRIVATE
-        FENWIX_ARGV_WRITER="$<TARGET_FILE_NAME:platform_argv_writer>")
-endif()
+add_executable(platform_argv_writer platform/helpers/argv_writer.cpp)
+add_dependencies(platform_tests platform_argv_writer)
+target_compile_definitions(platform_tests PRIVATE
+    FENWIX_ARGV_WRITER="$<TARGET_FILE_NAME:platform_argv_writer>")
+
+# The browser window over the Win32 backend, with its stand-ins beside the program: a recording
+# automation object (an in-process COM server) and a recording program for the browser and
+# the shell's handler.
+add_library(recording_browser SHARED windows/recording_browser/RecordingBrowser.cpp
+                                     windows/recording_browser/recording_browser.def)
+set_target_properties(recording_browser PROPERTIES PREFIX "")
+# The exports are named undecorated, as COM looks them up, on 32-bit Windows too.
+target_link_options(recording_browser PRIVATE -Wl,--enable-stdcall-fixup)
+target_link_libraries(recording_browser PRIVATE oleaut32 ole32 uuid user32)
+add_executable(recording_program WIN32 windows/recording_program/RecordingProgram.cpp)
+target_link_libraries(recording_program PRIVATE shell32)
+file(GLOB browser_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ads/browser_*_win32_test.cpp)
+add_executable(browser_tests
+    ${PROJECT_SOURCE_DIR}/ads/BrowserWindow.cpp
+    ${PROJECT_SOURCE_DIR}/platform/win32/Browser.cpp
+    ${PROJECT_SOURCE_DIR}/platform/win32/BrowserAutomation.cpp
+    ${PROJECT_SOURCE_DIR}/platform/win32/BrowserCommandLine.cpp
+    ${PROJECT_SOURCE_DIR}/platform/win32/BrowserLaunch.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ads/browser_placement_test.cpp
+    ${browser_test_sources})
+target_include_directories(browser_tests PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(browser_tests PRIVATE gtest gtest_main ole32 oleaut32 shell32 user32 gdi32
+                                            advapi32)
+add_dependencies(browser_tests recording_browser recording_program)

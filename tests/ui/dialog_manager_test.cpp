@@ -88,7 +88,7 @@ struct Dialog {
     WindowState label{WindowKind::Static, 4, 0};
     WindowState seven{WindowKind::Button, 7, 0};
     WindowState eight{WindowKind::Button, 8, 0};
-    WindowState nine{WindowKind::Button, 9, ui::SS_NOPREFIX};
+    WindowState nine{WindowKind::Button, 9, SS_NOPREFIX};
     ui::DialogManager manager;
     int escapeCommand = 0;
 };

@@ -65,9 +65,9 @@ TEST(EditModel, KeysChangeTextAndCaretByTheFieldsRules) {
          {pressed(Key::End), typed("x"), pressed(Key::Backspace)},
          "abc",
          3},
-        {"digits only", ui::ES_NUMBER, {}, "", typing("1a2 3"), "123", 3},
+        {"digits only", ES_NUMBER, {}, "", typing("1a2 3"), "123", 3},
         {"a read-only field takes nothing",
-         ui::ES_READONLY,
+         ES_READONLY,
          {},
          "abc",
          typing("x") + std::vector<KeyEvent>{pressed(Key::Backspace), pressed(Key::Home),
@@ -162,10 +162,10 @@ TEST(EditModel, ARefusedCharacterAsksForNoRedrawButMovesAndEditsDo) {
     };
     const Case cases[] = {
         {0, typed("a"), true},
-        {ui::ES_NUMBER, typed("a"), false},
-        {ui::ES_READONLY, typed("a"), false},
+        {ES_NUMBER, typed("a"), false},
+        {ES_READONLY, typed("a"), false},
         {0, typed("\x01"), false},
-        {ui::ES_READONLY, pressed(Key::Backspace), true},
+        {ES_READONLY, pressed(Key::Backspace), true},
         {0, pressed(Key::Left), true},
     };
     for (const Case& c : cases) {
@@ -196,8 +196,8 @@ TEST(EditModel, APasswordFieldShowsOneStarPerByte) {
         std::size_t caretShownAt;  // where byte 2 of the text is drawn
     };
     const Case cases[] = {
-        {ui::ES_PASSWORD, "secret", "******", 2},
-        {ui::ES_PASSWORD, "\xC3\xA9t\xE9", "****", 2},
+        {ES_PASSWORD, "secret", "******", 2},
+        {ES_PASSWORD, "\xC3\xA9t\xE9", "****", 2},
         {0, "\xE9t\xE9", "\xC3\xA9t\xC3\xA9", 3},
         {0, "plain", "plain", 2},
     };
