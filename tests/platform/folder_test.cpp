@@ -115,19 +115,48 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ThroughLink>& info) { return info.param.label; });
 
 TEST_F(FolderTest, ListingShowsLinksAsFiles) {
-    if (!links_) {
-        GTEST_SKIP() << "this system makes no symbolic links";
-    }
-    fs::create_directories(path("inside/real"));
+    fs::create_directories(path("inside/real/deeper"));
     writeFile(path("inside/file.txt"), "x");
     std::vector<std::pair<std::string, bool>> listed;
     for (const Folder::Entry& entry : inside_.list()) {
         listed.emplace_back(entry.name, entry.folder);
     }
     std::sort(listed.begin(), listed.end());
-    EXPECT_EQ((std::vector<std::pair<std::string, bool>>{
-                  {"dirlink", false}, {"file.txt", false}, {"filelink", false}, {"real", true}}),
-              listed);
+    std::vector<std::pair<std::string, bool>> expected = {{"file.txt", false}, {"real", true}};
+    if (links_) {
+        expected = {{"dirlink", false}, {"file.txt", false}, {"filelink", false}, {"real", true}};
+    }
+    EXPECT_EQ(expected, listed);
+}
+
+TEST_F(FolderTest, FilesAndFoldersAreMadeReadAndRemovedByName) {
+    ASSERT_TRUE(inside_.createFolder("7"));
+    EXPECT_FALSE(inside_.createFolder("7"));
+    Folder seven = inside_.openFolder("7");
+    ASSERT_TRUE(seven.valid());
+    const platform::HANDLE file = seven.createFile("index.html");
+    ASSERT_NE(platform::kInvalidHandle, file);
+    platform::DWORD written = 0;
+    ASSERT_TRUE(platform::WriteFile(file, "<html>", 6, &written, nullptr));
+    platform::CloseHandle(file);
+    EXPECT_EQ("<html>", readFile(path("inside/7/index.html")));
+
+    EXPECT_TRUE(seven.canRead("index.html"));
+    EXPECT_FALSE(seven.canRead("missing.html"));
+    EXPECT_FALSE(inside_.canRead("7"));
+    EXPECT_FALSE(inside_.openFolder("missing").valid());
+    EXPECT_FALSE(seven.openFolder("index.html").valid());
+    EXPECT_EQ(platform::kInvalidHandle, inside_.createFile("7"));
+
+    EXPECT_FALSE(inside_.deleteFile("7"));
+    EXPECT_FALSE(inside_.removeFolder("7"));
+    EXPECT_FALSE(seven.removeFolder("index.html"));
+    EXPECT_TRUE(seven.deleteFile("index.html"));
+    EXPECT_FALSE(seven.deleteFile("index.html"));
+    // Windows removes a folder when the last handle to it closes.
+    seven = Folder();
+    EXPECT_TRUE(inside_.removeFolder("7"));
+    EXPECT_FALSE(fs::exists(path("inside/7")));
 }
 
 TEST_F(FolderTest, MoveReplacesNothing) {
