@@ -49,6 +49,8 @@ REGEDIT4
 "lastcheckdate"=dword:00000000
 "installdir"="C:\\\\Games\\\\Target Practice"
 REG
+# A fresh record: ads registered by an earlier run would not be fetched again.
+"$wine" reg delete 'HKLM\SOFTWARE\Orvak' /f >/dev/null 2>&1 || true
 "$wine" regedit /S "$(${wine} winepath -w "$work/store.reg" 2>/dev/null)"
 "$wine" "$work/game.exe"
 # The check also brought the ads the service announces into the ads folder.
