@@ -20,7 +20,7 @@ set(FENWIX_LINUX_ONLY_TESTS
 list(TRANSFORM FENWIX_LINUX_ONLY_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 
 # The test areas that run on Windows; the window tests wait for the Win32 host (#14).
-set(FENWIX_WINDOWS_TEST_AREAS core platform)
+set(FENWIX_WINDOWS_TEST_AREAS core platform settings records)
 foreach(area IN LISTS FENWIX_WINDOWS_TEST_AREAS)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp)
     list(REMOVE_ITEM sources ${FENWIX_LINUX_ONLY_TESTS})
