@@ -107,6 +107,8 @@ NginxServer::NginxServer() {
     }
     folder_ = pattern;
     root_ = folder_ + "/root";
+    accessLog_ = folder_ + "/access.log";
+    errorLog_ = folder_ + "/error.log";
     std::filesystem::create_directories(root_);
     std::filesystem::create_directories(folder_ + "/temp");
     try {
@@ -137,40 +139,6 @@ NginxServer::~NginxServer() {
     std::filesystem::remove_all(folder_, ignored);
 }
 
-std::string NginxServer::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-}
-
-void NginxServer::put(const std::string& path, const std::string& bytes) const {
-    const std::filesystem::path file = root_ + path;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-        throw std::runtime_error("cannot write " + file.string());
-    }
-}
-
-std::vector<std::string> NginxServer::requests(std::size_t atLeast,
-                                               std::chrono::milliseconds limit) const {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        std::vector<std::string> lines;
-        std::istringstream log(readFile(folder_ + "/access.log"));
-        for (std::string line; std::getline(log, line);) {
-            lines.push_back(line);
-        }
-        if (lines.size() >= atLeast || std::chrono::steady_clock::now() >= deadline) {
-            return lines;
-        }
-        std::this_thread::sleep_for(kPoll);
-    }
-}
-
-std::string NginxServer::errorLog() const {
-    return readFile(folder_ + "/error.log");
-}
-
 void NginxServer::writeConfiguration() const {
     const std::string temp = folder_ + "/temp/";
     std::ofstream conf(folder_ + "/nginx.conf", std::ios::trunc);
@@ -181,11 +149,11 @@ void NginxServer::writeConfiguration() const {
          << "worker_processes 1;\n"
          << userDirective() << "pid " << quoted(folder_ + "/nginx.pid") << ";\n"
          << "lock_file " << quoted(folder_ + "/nginx.lock") << ";\n"
-         << "error_log " << quoted(folder_ + "/error.log") << " notice;\n"
+         << "error_log " << quoted(errorLog_) << " notice;\n"
          << "events { worker_connections 64; }\n"
          << "http {\n"
          << "    log_format requests '$request';\n"
-         << "    access_log " << quoted(folder_ + "/access.log") << " requests;\n"
+         << "    access_log " << quoted(accessLog_) << " requests;\n"
          << "    client_body_temp_path " << quoted(temp + "body") << ";\n"
          << "    proxy_temp_path " << quoted(temp + "proxy") << ";\n"
          << "    fastcgi_temp_path " << quoted(temp + "fastcgi") << ";\n"
@@ -207,7 +175,7 @@ void NginxServer::writeConfiguration() const {
 void NginxServer::spawn() {
     const std::string prefix = folder_ + "/";
     const std::string conf = folder_ + "/nginx.conf";
-    const std::string errors = folder_ + "/error.log";
+    const std::string& errors = errorLog_;
     const std::string output = folder_ + "/output.log";
     const char* argv[] = {kNginx,       "-p", prefix.c_str(), "-c",
                           conf.c_str(), "-e", errors.c_str(), nullptr};
