@@ -118,8 +118,12 @@ windows:
 	  cmake --build $(WINDOWS_DIR)/$$arch -j $(JOBS) || exit 1; \
 	done
 
+# The 64-bit programs and packaging tests under wine64; the 32-bit DLL's exports are read from the
+# file.
 windows-test: windows
-	tools/windows/run-tests.sh $(WINDOWS_DIR)/x86_64 $(WINDOWS_DIR)/x86_64/tests/*_tests.exe
+	tools/windows/run-tests.sh $(WINDOWS_DIR)/x86_64 $(WINDOWS_DIR)/x86_64/tests/*_tests.exe \
+	  tests/packaging/windows_exports_test.sh tests/packaging/windows_game_test.sh
+	sh tests/packaging/windows_exports_test.sh $(WINDOWS_DIR)/i686 .
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -110,7 +110,8 @@ ACE_SOCK_Stream& SocketInputStream::attached() {
 std::size_t SocketInputStream::receive(char* buffer, std::size_t n, int flags, bool timed) {
     const ACE_HANDLE handle = attached().get_handle();
     n = static_cast<std::size_t>(std::min<std::uint64_t>(n, readLimit_));
-    if (n == 0) {
+    // Closed by a write that ran out of time: the data has ended.
+    if (n == 0 || handle == ACE_INVALID_HANDLE) {
         return 0;
     }
     for (;;) {
@@ -249,7 +250,7 @@ void SocketOutputStream::close() {
 void SocketOutputStream::flush() {}
 
 void SocketOutputStream::write(const char* buffer, int n) {
-    if (stream_ == nullptr || n <= 0) {
+    if (stream_ == nullptr || n <= 0 || stream_->get_handle() == ACE_INVALID_HANDLE) {
         return;
     }
     // A peer that has gone is an error of this write, which is ignored.
@@ -272,8 +273,10 @@ void SocketOutputStream::write(const char* buffer, int n) {
             continue;
         }
         if (!wait.allowed || errno == ETIME) {
-            // Out of time: the reads after this one must not wait for an answer either.
-            ACE_OS::shutdown(handle, ACE_SHUTDOWN_BOTH);
+            // Out of time: the reads after this one must not wait for an answer either. Closed
+            // rather than shut down, which would leave them waiting on Windows: there a
+            // connection shut down for receiving never becomes ready to read.
+            stream_->close();
         }
         return;
     }

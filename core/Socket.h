@@ -8,9 +8,10 @@
 //
 // Waiting is unlimited unless the socket is given WaitLimits: then no read or write waits longer
 // than the idle limit for the next byte or for room to send, nor past the deadline. A read that
-// runs out of time throws InterruptedIOException; a write that does shuts the connection down,
-// so the reads after it end as if the peer had closed. A read limit caps how many bytes the
-// input stream takes; a read that needs more fails as the end of the data does.
+// runs out of time throws InterruptedIOException; a write that does closes the connection, so
+// the reads after it end at once as if the peer had closed, and the writes after it send
+// nothing. A read limit caps how many bytes the input stream takes; a read that needs more fails
+// as the end of the data does.
 //
 // All four classes are Objects shared by reference count. The streams use the socket's
 // connection without owning it: they must not be used after the socket is gone. A socket and

@@ -1,8 +1,9 @@
 # Test programs of the Windows build, run under Wine by tools/windows/run-tests.sh. GoogleTest is
 # built here from Debian's sources, for the same compiler and C++ runtime as the library.
 #
-# GoogleTest's own main serves: on Windows the machine store is the registry, which the Linux
-# main's choice of a store of one's own does not apply to.
+# The main is support/win32/TestMain.cpp: it sets up ACE, which the Linux programs get from the
+# library's load-time entry. The Linux main's choice of a store of one's own does not apply: on
+# Windows the machine store is the registry.
 set(FENWIX_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources")
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
@@ -19,14 +20,24 @@ set(FENWIX_LINUX_ONLY_TESTS
     platform/registry_values_test.cpp)
 list(TRANSFORM FENWIX_LINUX_ONLY_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 
+# The helpers that have a Windows form: the scripted HTTP peer, and nginx through the slots that
+# tools/windows/run-tests.sh serves.
+add_library(fenwix_test_support STATIC support/ScriptedServer.cpp support/NginxServer.cpp
+                                       support/win32/NginxServer.cpp)
+target_include_directories(fenwix_test_support PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(fenwix_test_support PUBLIC ACE::ACE Threads::Threads psapi)
+add_library(fenwix_test_main OBJECT support/win32/TestMain.cpp)
+target_link_libraries(fenwix_test_main PRIVATE ACE::ACE gtest)
+
 # The test areas that run on Windows; the window tests wait for the Win32 host (#14).
-set(FENWIX_WINDOWS_TEST_AREAS core platform)
+set(FENWIX_WINDOWS_TEST_AREAS core platform settings records net)
 foreach(area IN LISTS FENWIX_WINDOWS_TEST_AREAS)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp)
     list(REMOVE_ITEM sources ${FENWIX_LINUX_ONLY_TESTS})
     add_executable(${area}_tests ${sources})
     target_include_directories(${area}_tests PRIVATE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${area}_tests PRIVATE fenwix_${area} gtest gtest_main)
+    target_link_libraries(${area}_tests PRIVATE fenwix_${area} fenwix_test_support gtest
+                                                fenwix_test_main)
 endforeach()
 
 # The program the process tests start, which writes back the arguments it was given.

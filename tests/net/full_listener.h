@@ -4,12 +4,14 @@
 #ifndef FENWIX_TESTS_NET_FULL_LISTENER_H
 #define FENWIX_TESTS_NET_FULL_LISTENER_H
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <ace/ACE.h>
+#include <ace/INET_Addr.h>
+#include <ace/SOCK_Acceptor.h>
+#include <ace/SOCK_Connector.h>
+#include <ace/SOCK_Stream.h>
+#include <ace/Time_Value.h>
 
+#include <memory>
 #include <vector>
 
 namespace net_test {
@@ -17,35 +19,34 @@ namespace net_test {
 class FullListener {
 public:
     FullListener() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            ::listen(listener_, 0) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        ACE_INET_Addr address(static_cast<u_short>(0), "127.0.0.1", AF_INET);
+        if (listener_.open(address, 0, AF_INET, 0) != 0 || listener_.get_local_addr(address) != 0) {
             return;
         }
-        port_ = ntohs(address.sin_port);
-        // Fills the queue until an attempt stays unanswered.
+        port_ = address.get_port_number();
+        // Fills the queue until an attempt stays unanswered. A zero time-out leaves each attempt
+        // under way rather than waiting for it.
+        ACE_SOCK_Connector connector;
+        const ACE_Time_Value answerWithin(0, 200 * 1000);
         for (int i = 0; i < 8 && !full_; ++i) {
-            const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            clients_.push_back(client);
-            ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
-            pollfd connecting{client, POLLOUT, 0};
-            full_ = ::poll(&connecting, 1, 200) == 0;
+            clients_.push_back(std::make_unique<ACE_SOCK_Stream>());
+            ACE_SOCK_Stream& client = *clients_.back();
+            if (connector.connect(client, address, &ACE_Time_Value::zero) == 0) {
+                continue;
+            }
+            full_ = client.get_handle() != ACE_INVALID_HANDLE &&
+                    ACE::handle_timed_complete(client.get_handle(), &answerWithin) ==
+                        ACE_INVALID_HANDLE &&
+                    errno == ETIME;
         }
     }
     FullListener(const FullListener&) = delete;
     FullListener& operator=(const FullListener&) = delete;
     ~FullListener() {
-        for (const int client : clients_) {
-            ::close(client);
+        for (const auto& client : clients_) {
+            client->close();
         }
-        if (listener_ >= 0) {
-            ::close(listener_);
-        }
+        listener_.close();
     }
 
     // False when this system answered every attempt; a test then cannot use the port.
@@ -53,10 +54,10 @@ public:
     int port() const { return port_; }
 
 private:
-    int listener_ = -1;
+    ACE_SOCK_Acceptor listener_;
     int port_ = 0;
     bool full_ = false;
-    std::vector<int> clients_;
+    std::vector<std::unique_ptr<ACE_SOCK_Stream>> clients_;
 };
 
 }  // namespace net_test

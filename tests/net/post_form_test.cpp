@@ -122,6 +122,10 @@ class PostFormBody : public testing::TestWithParam<BodyCase> {};
 // The server keeps the connection open after its answer and watches how the client closes it: a
 // client that closes with answer bytes unread resets the connection.
 TEST_P(PostFormBody, IsReadExactlyAsAnnounced) {
+    if (!fenwix_test::unreadCloseResets()) {
+        GTEST_SKIP() << "this system ends a connection closed with bytes unread normally, so the "
+                        "server cannot tell how much of its answer was read";
+    }
     ScriptedServer server({Reply::bytes(std::string("HTTP/1.1 200 OK\r\n") +
                                         GetParam().lengthHeader + "\r\n\r\nhello world!")
                                .awaitingClose()});

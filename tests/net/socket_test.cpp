@@ -454,10 +454,13 @@ TEST(SocketOutputStream, NumericWritesGoThroughTheBufferWrite) {
 }
 
 // Writing to a peer that has gone must fail quietly; a SIGPIPE would end this whole program.
+// Windows has no such signal: there the writes must merely neither throw nor crash.
 TEST(SocketWrite, ToAClosedPeerDoesNotRaiseSigpipe) {
+#ifndef _WIN32
     struct sigaction current {};
     ASSERT_EQ(sigaction(SIGPIPE, nullptr, &current), 0);
     ASSERT_EQ(current.sa_handler, SIG_DFL) << "SIGPIPE must be fatal for this test to mean much";
+#endif
     ScriptedServer server({Reply::closeAtOnce()});
     Client client(server);
     ASSERT_TRUE(server.waitForServed(1));

@@ -4,10 +4,16 @@
 #ifndef FENWIX_TESTS_SUPPORT_CAPPED_MEMORY_H
 #define FENWIX_TESTS_SUPPORT_CAPPED_MEMORY_H
 
+#ifdef _WIN32
+#include <psapi.h>
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <cstddef>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -23,6 +29,25 @@ constexpr bool kCapMeaningless = false;
 
 constexpr std::size_t kCapHeadroomBytes = std::size_t{16} << 20;
 
+#ifdef _WIN32
+// Caps the memory the process may commit at what it has committed plus headroom, through a job
+// object, runs step and ends the process with 0 when it returned true, 1 otherwise. Wine keeps
+// a job's memory limit without enforcing it: there the step runs uncapped, and only its result
+// is checked.
+template <typename Step>
+[[noreturn]] void exitWithCappedMemory(Step step, std::size_t headroom = kCapHeadroomBytes) {
+    PROCESS_MEMORY_COUNTERS inUse{};
+    inUse.cb = sizeof inUse;
+    GetProcessMemoryInfo(GetCurrentProcess(), &inUse, sizeof inUse);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION cap{};
+    cap.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_PROCESS_MEMORY;
+    cap.ProcessMemoryLimit = inUse.PagefileUsage + headroom;
+    const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &cap, sizeof cap);
+    AssignProcessToJobObject(job, GetCurrentProcess());
+    std::_Exit(step() ? 0 : 1);
+}
+#else
 // Caps the address space at what is in use plus headroom, runs step and ends the process with 0
 // when it returned true, 1 otherwise.
 template <typename Step>
@@ -40,6 +65,7 @@ template <typename Step>
     setrlimit(RLIMIT_AS, &cap);
     _exit(step() ? 0 : 1);
 }
+#endif
 
 }  // namespace fenwix_test
 

@@ -1,12 +1,15 @@
 #include "tests/support/ScriptedServer.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <ace/ACE.h>
+#include <ace/INET_Addr.h>
+#include <ace/OS_NS_fcntl.h>
+#include <ace/OS_NS_sys_socket.h>
+#include <ace/SOCK_Acceptor.h>
+#include <ace/SOCK_Connector.h>
+#include <ace/SOCK_Stream.h>
+#include <ace/Time_Value.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +18,15 @@
 
 namespace fenwix_test {
 namespace {
+
+#ifdef MSG_NOSIGNAL
+constexpr int kNoSignal = MSG_NOSIGNAL;
+#else
+constexpr int kNoSignal = 0;
+#endif
+
+// How long a wait on a socket goes without looking for the destructor's wake-up.
+constexpr std::chrono::milliseconds kSlice(10);
 
 bool retryable(int error) {
     return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
@@ -43,6 +55,20 @@ bool requestComplete(const std::string& text) {
 
 [[noreturn]] void fail(const char* what) {
     throw std::system_error(errno, std::generic_category(), what);
+}
+
+// The test's sockets stay with the test: a program it starts (a death test's copy of itself, a
+// server) must not hold a connection open after the server has closed it.
+void keepFromChildren(ACE_HANDLE handle) {
+#ifdef ACE_WIN32
+    ::SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0);
+#else
+    ACE_OS::fcntl(handle, F_SETFD, FD_CLOEXEC);
+#endif
+}
+
+ACE_INET_Addr loopback() {
+    return ACE_INET_Addr(static_cast<u_short>(0), "127.0.0.1", AF_INET);
 }
 
 }  // namespace
@@ -99,63 +125,79 @@ Reply Reply::awaitingClose() const {
 }
 
 int refusedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    const ACE_HANDLE handle = ACE_OS::socket(AF_INET, SOCK_STREAM, 0);
+    ACE_INET_Addr address = loopback();
+    int length = address.get_size();
+    const bool bound =
+        handle != ACE_INVALID_HANDLE &&
+        ACE_OS::bind(handle, static_cast<sockaddr*>(address.get_addr()), length) == 0 &&
+        ACE_OS::getsockname(handle, static_cast<sockaddr*>(address.get_addr()), &length) == 0;
     const int error = errno;
-    if (fd >= 0) {
-        ::close(fd);
+    if (handle != ACE_INVALID_HANDLE) {
+        ACE_OS::closesocket(handle);
     }
     if (!bound) {
         errno = error;
         fail("port for refused connections");
     }
-    return ntohs(address.sin_port);
+    return address.get_port_number();
 }
 
-ScriptedServer::ScriptedServer(std::vector<Reply> script) : script_(std::move(script)) {
-    int wake[2];
-    if (::pipe2(wake, O_CLOEXEC) != 0) {
-        fail("pipe2");
-    }
-    wakeRead_ = wake[0];
-    wakeWrite_ = wake[1];
-    // Non-blocking throughout: every wait goes through poll together with the wake-up pipe, so
-    // the destructor can always end the thread.
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener_, 16) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        const int error = errno;
-        if (listener_ >= 0) {
-            ::close(listener_);
+bool unreadCloseResets() {
+    static const bool resets = [] {
+        ACE_SOCK_Acceptor listener;
+        ACE_INET_Addr address;
+        ACE_SOCK_Connector connector;
+        ACE_SOCK_Stream client;
+        ACE_SOCK_Stream server;
+        ACE_Time_Value limit(5);
+        const bool connected = listener.open(loopback(), 0, AF_INET, 1) == 0 &&
+                               listener.get_local_addr(address) == 0 &&
+                               connector.connect(client, address, &limit) == 0 &&
+                               listener.accept(server, nullptr, &limit) == 0;
+        if (!connected) {
+            fail("connection to find out how unread closes end");
         }
-        ::close(wakeRead_);
-        ::close(wakeWrite_);
+        char byte = 'x';
+        const bool sent = server.send_n(&byte, 1) == 1;
+        // The byte must have arrived before the close for the close to find it unread.
+        const bool arrived = sent && ACE::handle_read_ready(client.get_handle(), &limit) > 0;
+        client.close();
+        const bool ended = arrived && ACE::handle_read_ready(server.get_handle(), &limit) > 0;
+        const ssize_t got = ended ? server.recv(&byte, 1) : 1;
+        const bool reset = got < 0 && errno == ECONNRESET;
+        server.close();
+        listener.close();
+        return reset;
+    }();
+    return resets;
+}
+
+ScriptedServer::ScriptedServer(std::vector<Reply> script)
+    : script_(std::move(script)), listener_(std::make_unique<ACE_SOCK_Acceptor>()) {
+    // Non-blocking throughout: every wait goes through wait(), which also looks for the
+    // destructor's wake-up, so the destructor can always end the thread.
+    ACE_INET_Addr address;
+    if (listener_->open(loopback(), 0, AF_INET, 16) != 0 || listener_->enable(ACE_NONBLOCK) != 0 ||
+        listener_->get_local_addr(address) != 0) {
+        const int error = errno;
+        listener_->close();
         errno = error;
         fail("listening socket");
     }
-    port_ = ntohs(address.sin_port);
+    keepFromChildren(listener_->get_handle());
+    port_ = address.get_port_number();
     thread_ = std::thread([this] { run(); });
 }
 
 ScriptedServer::~ScriptedServer() {
-    // Never read: the pipe stays readable, so every later wait sees it too.
-    const char byte = 0;
-    while (::write(wakeWrite_, &byte, 1) < 0 && errno == EINTR) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
     }
+    changed_.notify_all();
     thread_.join();
-    ::close(listener_);
-    ::close(wakeRead_);
-    ::close(wakeWrite_);
+    listener_->close();
 }
 
 std::vector<std::string> ScriptedServer::requests() const {
@@ -179,13 +221,15 @@ bool ScriptedServer::waitForServed(std::size_t count, std::chrono::milliseconds 
 
 void ScriptedServer::run() {
     for (std::size_t index = 0;;) {
-        if (wait(listener_, POLLIN, -1) != Wait::ready) {
+        if (wait(*listener_, Ready::toRead) != Wait::ready) {
             return;
         }
-        const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (connection < 0) {
+        ACE_SOCK_Stream connection;
+        if (listener_->accept(connection) != 0) {
             continue;
         }
+        keepFromChildren(connection.get_handle());
+        connection.enable(ACE_NONBLOCK);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             seen_.emplace_back();
@@ -193,40 +237,40 @@ void ScriptedServer::run() {
         if (index < script_.size()) {
             serve(connection, script_[index], index);
         } else {
-            ::close(connection);
+            connection.close();
             finish(index);
         }
         ++index;
     }
 }
 
-void ScriptedServer::serve(int connection, const Reply& reply, std::size_t index) {
+void ScriptedServer::serve(ACE_SOCK_Stream& connection, const Reply& reply, std::size_t index) {
     if (reply.read_ != Reply::Read::nothing) {
         readRequest(connection, reply.read_, index);
     }
     if (send(connection, reply)) {
         if (reply.after_ == Reply::After::holdOpen) {
             finish(index);
-            wait(-1, 0, -1);
-            ::close(connection);
+            pause();
+            connection.close();
             return;
         }
         if (reply.after_ == Reply::After::awaitClose) {
             awaitClose(connection, index);
         }
     }
-    ::close(connection);
+    connection.close();
     finish(index);
 }
 
-void ScriptedServer::readRequest(int connection, Reply::Read how, std::size_t index) {
+void ScriptedServer::readRequest(ACE_SOCK_Stream& connection, Reply::Read how, std::size_t index) {
     std::string received;
     char buffer[4096];
     while (how == Reply::Read::toEnd || !requestComplete(received)) {
-        if (wait(connection, POLLIN, -1) != Wait::ready) {
+        if (wait(connection, Ready::toRead) != Wait::ready) {
             return;
         }
-        const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+        const ssize_t n = ACE_OS::recv(connection.get_handle(), buffer, sizeof buffer, 0);
         if (n > 0) {
             received.append(buffer, static_cast<std::size_t>(n));
             std::lock_guard<std::mutex> lock(mutex_);
@@ -237,31 +281,32 @@ void ScriptedServer::readRequest(int connection, Reply::Read how, std::size_t in
     }
 }
 
-bool ScriptedServer::send(int connection, const Reply& reply) {
+bool ScriptedServer::send(ACE_SOCK_Stream& connection, const Reply& reply) {
     const std::string& answer = reply.answer_;
     const bool slow = reply.gap_.count() > 0;
     for (std::size_t sent = 0; sent < answer.size();) {
-        if (slow && wait(-1, 0, static_cast<int>(reply.gap_.count())) == Wait::stopping) {
+        if (slow && pause(reply.gap_) == Wait::stopping) {
             return false;
         }
         const std::size_t size = slow ? 1 : answer.size() - sent;
-        const ssize_t n = ::send(connection, answer.data() + sent, size, MSG_NOSIGNAL);
+        const ssize_t n =
+            ACE_OS::send(connection.get_handle(), answer.data() + sent, size, kNoSignal);
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
-        } else if (!retryable(errno) || wait(connection, POLLOUT, -1) != Wait::ready) {
+        } else if (!retryable(errno) || wait(connection, Ready::toWrite) != Wait::ready) {
             return false;
         }
     }
     return true;
 }
 
-void ScriptedServer::awaitClose(int connection, std::size_t index) {
+void ScriptedServer::awaitClose(ACE_SOCK_Stream& connection, std::size_t index) {
     char buffer[4096];
     for (;;) {
-        if (wait(connection, POLLIN, -1) != Wait::ready) {
+        if (wait(connection, Ready::toRead) != Wait::ready) {
             return;
         }
-        const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
+        const ssize_t n = ACE_OS::recv(connection.get_handle(), buffer, sizeof buffer, 0);
         const int error = errno;
         if (n == 0) {
             return;
@@ -282,18 +327,43 @@ void ScriptedServer::finish(std::size_t index) {
     changed_.notify_all();
 }
 
-ScriptedServer::Wait ScriptedServer::wait(int fd, short events, int timeoutMs) const {
-    pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {fd, events, 0}};
+ScriptedServer::Wait ScriptedServer::wait(const ACE_IPC_SAP& socket, Ready how,
+                                          std::chrono::milliseconds limit) const {
+    using Clock = std::chrono::steady_clock;
+    const bool limited = limit != std::chrono::milliseconds::max();
+    const Clock::time_point end = limited ? Clock::now() + limit : Clock::time_point::max();
     for (;;) {
-        const int ready = ::poll(fds, fd < 0 ? 1 : 2, timeoutMs);
-        if (ready < 0 && errno == EINTR) {
-            continue;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopping_) {
+                return Wait::stopping;
+            }
         }
-        if (ready < 0 || fds[0].revents != 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        if (left <= std::chrono::milliseconds::zero()) {
+            return Wait::timedOut;
+        }
+        const std::chrono::milliseconds slice = std::min(left, kSlice);
+        const ACE_Time_Value length(0, static_cast<suseconds_t>(slice.count() * 1000));
+        const int ready = ACE::handle_ready(socket.get_handle(), &length, how == Ready::toRead,
+                                            how == Ready::toWrite, false);
+        if (ready > 0) {
+            return Wait::ready;
+        }
+        if (errno != ETIME && errno != EINTR) {
             return Wait::stopping;
         }
-        return ready == 0 ? Wait::timedOut : Wait::ready;
     }
+}
+
+ScriptedServer::Wait ScriptedServer::pause(std::chrono::milliseconds limit) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto stopping = [this] { return stopping_; };
+    if (limit == std::chrono::milliseconds::max()) {
+        changed_.wait(lock, stopping);
+        return Wait::stopping;
+    }
+    return changed_.wait_for(lock, limit, stopping) ? Wait::stopping : Wait::timedOut;
 }
 
 }  // namespace fenwix_test

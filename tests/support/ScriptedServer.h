@@ -19,11 +19,16 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+class ACE_IPC_SAP;
+class ACE_SOCK_Acceptor;
+class ACE_SOCK_Stream;
 
 namespace fenwix_test {
 
@@ -78,13 +83,18 @@ struct Seen {
     std::string request;
     // Only with Reply::awaitingClose(): the client closed the connection while bytes of the
     // answer were still unread. Its system then resets the connection instead of ending it
-    // normally, which is how the server can tell.
+    // normally, which is how the server can tell (where unreadCloseResets()).
     bool answerLeftUnread = false;
 };
 
 // A loopback port on which nothing listens (bound and released at once), for refused
 // connections.
 int refusedPort();
+
+// Whether this system resets a connection that is closed while bytes sent to it are still
+// unread, which Seen::answerLeftUnread relies on. Linux and Windows do; Wine ends such a
+// connection normally. Found out once, on a connection of its own.
+bool unreadCloseResets();
 
 class ScriptedServer {
 public:
@@ -106,27 +116,30 @@ public:
 
 private:
     enum class Wait { ready, timedOut, stopping };
+    enum class Ready { toRead, toWrite };
 
     void run();
-    void serve(int connection, const Reply& reply, std::size_t index);
-    void readRequest(int connection, Reply::Read how, std::size_t index);
+    void serve(ACE_SOCK_Stream& connection, const Reply& reply, std::size_t index);
+    void readRequest(ACE_SOCK_Stream& connection, Reply::Read how, std::size_t index);
     // False when the client is gone or the server is stopping.
-    bool send(int connection, const Reply& reply);
-    void awaitClose(int connection, std::size_t index);
+    bool send(ACE_SOCK_Stream& connection, const Reply& reply);
+    void awaitClose(ACE_SOCK_Stream& connection, std::size_t index);
     void finish(std::size_t index);
-    // Waits for events on fd (none when fd is -1) for at most timeoutMs (-1: no limit), and
-    // always for the destructor's wake-up.
-    Wait wait(int fd, short events, int timeoutMs) const;
+    // Waits until socket is ready for how, for at most limit (none: no limit), and always for
+    // the destructor's wake-up.
+    Wait wait(const ACE_IPC_SAP& socket, Ready how,
+              std::chrono::milliseconds limit = std::chrono::milliseconds::max()) const;
+    // Waits for the destructor's wake-up alone, for at most limit.
+    Wait pause(std::chrono::milliseconds limit = std::chrono::milliseconds::max()) const;
 
     std::vector<Reply> script_;
-    int listener_ = -1;
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
+    std::unique_ptr<ACE_SOCK_Acceptor> listener_;
     int port_ = 0;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::vector<Seen> seen_;
     std::size_t served_ = 0;
+    bool stopping_ = false;
     std::thread thread_;
 };
 

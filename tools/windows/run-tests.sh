@@ -2,14 +2,25 @@
 # Runs the Windows test programs of one build under wine64, in a Wine prefix of their own made
 # afresh in the build folder and removed at the end. A persistent wineserver serves the prefix
 # while the programs run, so that each start costs a fraction of a second instead of a new
-# server's start-up; it is stopped on every way out, failure included.
+# server's start-up.
 #
-# Usage: run-tests.sh <build folder> <test program>...
+# The programs' tests talk to a real nginx, a Linux program that they cannot start and stop
+# themselves under Wine (tests/support/NginxServer.h tells why): one nginx serves the whole run,
+# on a set of slots, each a free loopback port with a document root and an access log of its own,
+# in the folder FENWIX_TEST_NGINX names to the programs. nginx and the wineserver are stopped on
+# every way out, failure included.
+#
+# A test given as a shell script runs with the build folder and the source tree as its arguments,
+# in the same prefix (the packaging tests: the DLL's exports, a game built against the installed
+# library).
+#
+# Usage: run-tests.sh <build folder> <test program or script>...
 set -eu
 
 [ $# -ge 2 ] || { echo "usage: $0 <build folder> <test program>..." >&2; exit 2; }
 build=$(realpath "$1")
 shift
+source=$(cd "$(dirname "$0")/../.." && pwd)
 
 WINEPREFIX="$build/wine-prefix"
 WINEDEBUG=-all
@@ -22,25 +33,157 @@ unset DISPLAY WAYLAND_DISPLAY
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
+nginx=/usr/sbin/nginx
+nginx_dir="$build/nginx"
+nginx_pid=""
+# More than any program holds at once.
+nginx_slots=8
+
+stop_nginx() {
+    [ -n "$nginx_pid" ] || return 0
+    kill -TERM "$nginx_pid" 2>/dev/null || true
+    waited=0
+    while kill -0 "$nginx_pid" 2>/dev/null && [ "$waited" -lt 50 ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    kill -KILL "$nginx_pid" 2>/dev/null || true
+    wait "$nginx_pid" 2>/dev/null || true
+    nginx_pid=""
+}
+
 stop() {
+    stop_nginx
     "$wineserver" -k 2>/dev/null && "$wineserver" -w 2>/dev/null || true
-    rm -rf "$WINEPREFIX"
+    rm -rf "$WINEPREFIX" "$nginx_dir"
 }
 trap stop EXIT
 trap 'exit 130' INT TERM
 
+# The loopback ports something listens on now, in decimal.
+listening() {
+    for table in /proc/net/tcp /proc/net/tcp6; do
+        if [ -r "$table" ]; then
+            tail -n +2 "$table"
+        fi
+    done | while read -r _ local _ state _; do
+        if [ "$state" = 0A ]; then
+            printf '%d\n' "0x${local##*:}"
+        fi
+    done
+}
+
+# count free ports below the range the system hands out to connections (32768 and up), so that
+# no client connection takes one between choosing and binding.
+free_ports() {
+    taken=$(listening)
+    chosen=""
+    while [ "$(echo "$chosen" | wc -w)" -lt "$1" ]; do
+        port=$(($(od -An -N2 -tu2 /dev/urandom) % 12000 + 20000))
+        if ! printf '%s\n' $taken $chosen | grep -qx "$port"; then
+            chosen="$chosen $port"
+        fi
+    done
+    echo "$chosen"
+}
+
+write_nginx_configuration() {
+    user=""
+    # nginx run by root looks up the account named by "user" (by default one that may not exist
+    # here); naming the current one keeps everything with the test's owner.
+    [ "$(id -u)" -ne 0 ] || user="user $(id -un) $(id -gn);"
+    {
+        echo "daemon off;"
+        echo "master_process off;"
+        echo "worker_processes 1;"
+        echo "$user"
+        echo "pid \"$nginx_dir/nginx.pid\";"
+        echo "lock_file \"$nginx_dir/nginx.lock\";"
+        echo "error_log \"$nginx_dir/error.log\" notice;"
+        echo "events { worker_connections 256; }"
+        echo "http {"
+        echo "    log_format requests '\$request';"
+        for kind in client_body proxy fastcgi uwsgi scgi; do
+            echo "    ${kind}_temp_path \"$nginx_dir/temp/$kind\";"
+        done
+        echo "    types { text/html html; image/gif gif; application/zip zip; }"
+        echo "    default_type text/plain;"
+        slot=0
+        for port in $1; do
+            mkdir -p "$nginx_dir/slots/$slot/root"
+            echo "$port" >"$nginx_dir/slots/$slot/port"
+            echo "    server {"
+            echo "        listen 127.0.0.1:$port;"
+            echo "        server_name localhost;"
+            echo "        root \"$nginx_dir/slots/$slot/root\";"
+            echo "        access_log \"$nginx_dir/slots/$slot/access.log\" requests;"
+            echo "    }"
+            slot=$((slot + 1))
+        done
+        echo "}"
+    } >"$nginx_dir/nginx.conf"
+}
+
+# Starts nginx in the foreground of a child of this shell and returns once it has bound every
+# port (it writes its pid file only then); a port taken meanwhile makes it try other ones.
+start_nginx() {
+    [ -x "$nginx" ] || { echo "$nginx is missing (Debian package nginx-light)" >&2; exit 1; }
+    for attempt in 1 2 3 4 5; do
+        rm -rf "$nginx_dir"
+        mkdir -p "$nginx_dir/temp"
+        write_nginx_configuration "$(free_ports "$nginx_slots")"
+        "$nginx" -p "$nginx_dir/" -c "$nginx_dir/nginx.conf" -e "$nginx_dir/error.log" \
+            </dev/null >"$nginx_dir/output.log" 2>&1 &
+        nginx_pid=$!
+        waited=0
+        while [ "$waited" -lt 200 ]; do
+            if ! kill -0 "$nginx_pid" 2>/dev/null; then
+                wait "$nginx_pid" 2>/dev/null || true
+                nginx_pid=""
+                break
+            fi
+            if [ "$(cat "$nginx_dir/nginx.pid" 2>/dev/null)" = "$nginx_pid" ]; then
+                return
+            fi
+            sleep 0.1
+            waited=$((waited + 1))
+        done
+        if [ -n "$nginx_pid" ] || ! grep -q "Address already in use" "$nginx_dir/error.log"; then
+            echo "nginx did not start:" >&2
+            cat "$nginx_dir/error.log" "$nginx_dir/output.log" >&2
+            exit 1
+        fi
+        echo "nginx found a port taken (attempt $attempt), choosing others"
+    done
+    echo "nginx found no free ports" >&2
+    exit 1
+}
+
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 started=$(date +%s)
+start_nginx
+# Wine's drive Z: is the root of the Linux file system.
+FENWIX_TEST_NGINX="Z:$(printf '%s' "$nginx_dir" | tr / '\\')"
+export FENWIX_TEST_NGINX
 "$wineserver" -p
 "$wine" wineboot --init >/dev/null 2>&1
-echo "Wine prefix ready in $(($(date +%s) - started)) s"
+# Wine's null display driver: windows can be made (the browser's tests raise one, and COM's
+# start-up makes a hidden one) without any display. The desktop reads the driver only when it
+# starts, so the server starts again.
+"$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+"$wineserver" -k && "$wineserver" -w
+"$wineserver" -p
+echo "Wine prefix and nginx ready in $(($(date +%s) - started)) s"
 
 failed=""
 for program in "$@"; do
     echo "== $(basename "$program")"
     started=$(date +%s)
-    "$wine" "$(realpath "$program")" --gtest_brief=1 || failed="$failed $(basename "$program")"
+    case "$program" in
+    *.sh) sh "$program" "$build" "$source" || failed="$failed $(basename "$program")" ;;
+    *) "$wine" "$(realpath "$program")" --gtest_brief=1 || failed="$failed $(basename "$program")" ;;
+    esac
     echo "   $(($(date +%s) - started)) s"
 done
 if [ -n "$failed" ]; then
