@@ -62,7 +62,7 @@ add_executable(browser_tests
     ${PROJECT_SOURCE_DIR}/ads/BrowserWindow.cpp
     ${PROJECT_SOURCE_DIR}/platform/win32/Browser.cpp
     ${PROJECT_SOURCE_DIR}/platform/win32/BrowserAutomation.cpp
-    ${PROJECT_SOURCE_DIR}/platform/win32/BrowserCommandLine.cpp
+    ${PROJECT_SOURCE_DIR}/platform/win32/CommandLine.cpp
     ${PROJECT_SOURCE_DIR}/platform/win32/BrowserLaunch.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/ads/browser_placement_test.cpp
     ${browser_test_sources})

@@ -1,6 +1,6 @@
 // Finding and starting a Chromium-family browser.
 #include "platform/Browser.h"
-#include "platform/win32/BrowserCommandLine.h"
+#include "platform/win32/CommandLine.h"
 
 #include <windows.h>
 
@@ -99,7 +99,10 @@ std::string findChromiumBrowser() {
 }
 
 bool startBrowser(const std::string& path, const std::vector<std::string>& arguments) {
-    std::string line = commandLine(arguments);
+    std::string line;
+    if (!commandLine(arguments, &line)) {
+        return false;
+    }
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};

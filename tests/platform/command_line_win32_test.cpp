@@ -1,6 +1,6 @@
-// The command line a browser is started with gives back, under the usual parsing, exactly the
+// The command line a program is started with gives back, under the usual parsing, exactly the
 // arguments it was made of, whatever they hold.
-#include "platform/win32/BrowserCommandLine.h"
+#include "platform/win32/CommandLine.h"
 
 #include <windows.h>
 
@@ -53,11 +53,12 @@ void PrintTo(const LineCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-class BrowserCommandLine : public testing::TestWithParam<LineCase> {};
+class CommandLine : public testing::TestWithParam<LineCase> {};
 
-TEST_P(BrowserCommandLine, ParsesBackUnchanged) {
+TEST_P(CommandLine, ParsesBackUnchanged) {
     const LineCase& row = GetParam();
-    const std::string line = platform::commandLine(row.arguments);
+    std::string line;
+    ASSERT_TRUE(platform::commandLine(row.arguments, &line));
     EXPECT_EQ(row.line, line);
     EXPECT_EQ(row.arguments, parsed(line));
 }
@@ -65,7 +66,7 @@ TEST_P(BrowserCommandLine, ParsesBackUnchanged) {
 const char* const kProgram = "C:\\Program Files\\Microsoft\\Edge\\Application\\msedge.exe";
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, BrowserCommandLine,
+    Rows, CommandLine,
     testing::Values(
         LineCase{"plain_arguments_as_they_are",
                  {kProgram, "--app=http://x/?a=1&b=2", "--no-first-run"},
