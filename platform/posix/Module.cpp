@@ -2,24 +2,7 @@
 
 #include <dlfcn.h>
 
-#include <atomic>
-
 namespace platform {
-
-namespace {
-
-// Set once while the library loads, before any thread of the library runs.
-std::atomic<HINSTANCE> currentModule{nullptr};
-
-}  // namespace
-
-HINSTANCE moduleHandle() {
-    return currentModule.load(std::memory_order_relaxed);
-}
-
-void setModuleHandle(HINSTANCE module) {
-    currentModule.store(module, std::memory_order_relaxed);
-}
 
 HINSTANCE moduleOf(const void* address) {
     Dl_info info;

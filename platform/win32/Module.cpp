@@ -2,24 +2,7 @@
 
 #include <windows.h>
 
-#include <atomic>
-
 namespace platform {
-
-namespace {
-
-// Set once by DllMain at process attach, before any thread of the library runs.
-std::atomic<HINSTANCE> currentModule{nullptr};
-
-}  // namespace
-
-HINSTANCE moduleHandle() {
-    return currentModule.load(std::memory_order_relaxed);
-}
-
-void setModuleHandle(HINSTANCE module) {
-    currentModule.store(module, std::memory_order_relaxed);
-}
 
 HINSTANCE moduleOf(const void* address) {
     HMODULE module = nullptr;
