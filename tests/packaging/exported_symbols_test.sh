@@ -3,6 +3,7 @@
 # expected file's comment lines, compared as demangled names. libfenwix.so is read with nm,
 # fenwix.dll from its export table; GCC keeps the type names' strings inside a Windows module
 # (each module there compares type information by name), so those are not expected of a DLL.
+# Export names carry no leading underscore, on 32-bit Windows too (c++filt -n).
 # Usage: exported_symbols_test.sh LIBRARY EXPECTED_FILE
 set -eu
 case "$(head -c 2 "$1")" in
@@ -13,7 +14,7 @@ MZ)
     esac
     actual=$("$tools-objdump" -p "$1" |
         sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^[[:space:]]*\[[[:space:]]*[0-9]*\] //p' |
-        "$tools-c++filt" | LC_ALL=C sort -u)
+        "$tools-c++filt" -n | LC_ALL=C sort -u)
     kept_inside='^typeinfo name for '
     ;;
 *)
