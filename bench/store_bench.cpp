@@ -95,8 +95,8 @@ std::vector<StoredValue> storeContents() {
         values.push_back({key, "checkdays", REG_DWORD, dwordData(7)});
         values.push_back({key, "lastcheckdate", REG_DWORD, dwordData(1700000000 + id)});
         values.push_back({key, "version", REG_SZ, textData("1.4." + std::to_string(id))});
-        values.push_back({key, "installdir", REG_SZ,
-                          textData("/opt/orvak/game" + std::to_string(id))});
+        values.push_back(
+            {key, "installdir", REG_SZ, textData("/opt/orvak/game" + std::to_string(id))});
     }
     for (int id = 1; id <= kAds; ++id) {
         const std::string key = kAdsKey + "\\" + std::to_string(id);
@@ -106,10 +106,9 @@ std::vector<StoredValue> storeContents() {
                           textData(std::to_string(id) + " " + std::to_string(id % 50 + 1))});
     }
     for (int i = 0; i < kWalkValues; ++i) {
-        values.push_back(i % 2 == 0
-                             ? StoredValue{kWalkKey, walkName(i), REG_DWORD, dwordData(i)}
-                             : StoredValue{kWalkKey, walkName(i), REG_SZ,
-                                           textData("player" + std::to_string(i))});
+        values.push_back(i % 2 == 0 ? StoredValue{kWalkKey, walkName(i), REG_DWORD, dwordData(i)}
+                                    : StoredValue{kWalkKey, walkName(i), REG_SZ,
+                                                  textData("player" + std::to_string(i))});
     }
     return values;
 }
@@ -160,12 +159,11 @@ private:
         platform::RegistryTransaction transaction;
         for (const StoredValue& value : contents) {
             platform::KeyHandle key;
-            if (platform::RegCreateKeyA(HKEY_LOCAL_MACHINE, value.key.c_str(),
-                                        key.out()) != ERROR_SUCCESS ||
+            if (platform::RegCreateKeyA(HKEY_LOCAL_MACHINE, value.key.c_str(), key.out()) !=
+                    ERROR_SUCCESS ||
                 platform::RegSetValueExA(key.get(), value.name.c_str(), 0, value.type,
                                          reinterpret_cast<const platform::BYTE*>(value.data.data()),
-                                         static_cast<DWORD>(value.data.size())) !=
-                    ERROR_SUCCESS) {
+                                         static_cast<DWORD>(value.data.size())) != ERROR_SUCCESS) {
                 error_ = "cannot fill the store";
                 return;
             }
@@ -706,8 +704,8 @@ void walkFenwix(benchmark::State& state) {
     const auto round = [&] {
         walked.clear();
         platform::KeyHandle key;
-        if (platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kWalkKey.c_str(), 0,
-                                    KEY_READ, key.out()) != ERROR_SUCCESS) {
+        if (platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kWalkKey.c_str(), 0, KEY_READ, key.out()) !=
+            ERROR_SUCCESS) {
             return;
         }
         char name[256];

@@ -74,8 +74,8 @@ void GameRegistryInfo::setInstallDir(std::string value) {
 
 bool GameRegistryInfo::readFromRegistry() {
     platform::KeyHandle games;
-    if (platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvak\\games", 0,
-                                KEY_READ, games.out()) != ERROR_SUCCESS) {
+    if (platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvak\\games", 0, KEY_READ,
+                                games.out()) != ERROR_SUCCESS) {
         return false;
     }
     return readFromRegistry(games.get());
@@ -83,8 +83,8 @@ bool GameRegistryInfo::readFromRegistry() {
 
 bool GameRegistryInfo::readFromRegistry(HKEY gamesKey) {
     platform::KeyHandle key;
-    if (platform::RegOpenKeyExA(gamesKey, std::to_string(gameID).c_str(), 0, KEY_READ,
-                                key.out()) != ERROR_SUCCESS) {
+    if (platform::RegOpenKeyExA(gamesKey, std::to_string(gameID).c_str(), 0, KEY_READ, key.out()) !=
+        ERROR_SUCCESS) {
         return false;
     }
     RegistryValues values(key.get());
@@ -115,8 +115,7 @@ void GameRegistryInfo::writeToRegistry() {
     platform::RegistryTransaction transaction;
     platform::KeyHandle key;
     const std::string path = "SOFTWARE\\Orvak\\games\\" + std::to_string(gameID);
-    if (platform::RegCreateKeyA(HKEY_LOCAL_MACHINE, path.c_str(), key.out()) !=
-        ERROR_SUCCESS) {
+    if (platform::RegCreateKeyA(HKEY_LOCAL_MACHINE, path.c_str(), key.out()) != ERROR_SUCCESS) {
         return;
     }
     platform::setNumber(key.get(), "gamesetid", gameSetID);

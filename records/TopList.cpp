@@ -26,8 +26,8 @@ TopListItem::TopListItem(std::string name, int score, int level)
 
 bool TopListItem::readFromRegistry(HKEY listKey, int index) {
     platform::KeyHandle key;
-    if (platform::RegOpenKeyExA(listKey, std::to_string(index).c_str(), 0, KEY_READ,
-                                key.out()) != ERROR_SUCCESS) {
+    if (platform::RegOpenKeyExA(listKey, std::to_string(index).c_str(), 0, KEY_READ, key.out()) !=
+        ERROR_SUCCESS) {
         return false;
     }
     platform::RegistryValues values(key.get());
@@ -43,8 +43,7 @@ bool TopListItem::readFromRegistry(HKEY listKey, int index) {
 void TopListItem::writeToRegistry(std::string listPath, int index) {
     platform::KeyHandle key;
     const std::string path = listPath + "\\" + std::to_string(index);
-    if (platform::RegCreateKeyA(HKEY_LOCAL_MACHINE, path.c_str(), key.out()) !=
-        ERROR_SUCCESS) {
+    if (platform::RegCreateKeyA(HKEY_LOCAL_MACHINE, path.c_str(), key.out()) != ERROR_SUCCESS) {
         return;
     }
     platform::setText(key.get(), "name", name);
@@ -133,8 +132,8 @@ TopListItem& TopList::operator[](unsigned int index) {
 
 bool TopList::readFromRegistry() {
     platform::KeyHandle key;
-    if (platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, listPath(gameId, listId).c_str(), 0,
-                                KEY_READ, key.out()) != ERROR_SUCCESS) {
+    if (platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, listPath(gameId, listId).c_str(), 0, KEY_READ,
+                                key.out()) != ERROR_SUCCESS) {
         return false;
     }
     platform::RegistryValues values(key.get());
@@ -169,8 +168,7 @@ void TopList::writeToRegistry() {
         items[i].writeToRegistry(path, i + 1);
     }
     platform::KeyHandle key;
-    if (platform::RegCreateKeyA(HKEY_LOCAL_MACHINE, path.c_str(), key.out()) ==
-        ERROR_SUCCESS) {
+    if (platform::RegCreateKeyA(HKEY_LOCAL_MACHINE, path.c_str(), key.out()) == ERROR_SUCCESS) {
         platform::setNumber(key.get(), "asc", ascending ? 1 : 0);
         platform::setNumber(key.get(), "size", capacity);
     }

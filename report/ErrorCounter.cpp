@@ -13,8 +13,8 @@ int incrementAndGetCount(const std::string& keyPath, const std::string& valueNam
     platform::RegistryTransaction transaction;
     platform::KeyHandle key;
     if (transaction.status() != ERROR_SUCCESS ||
-        platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0,
-                                KEY_ALL_ACCESS, key.out()) != ERROR_SUCCESS) {
+        platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_ALL_ACCESS,
+                                key.out()) != ERROR_SUCCESS) {
         return 0;
     }
     // Whatever the value's type, its first four bytes are the count; a longer one is unreadable.

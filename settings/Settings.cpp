@@ -44,8 +44,8 @@ void readTexts(platform::RegistryValues& values, const TextSetting* begin, const
 
 bool readSettings() {
     platform::KeyHandle key;
-    if (platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvak", 0,
-                                KEY_READ, key.out()) != ERROR_SUCCESS) {
+    if (platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvak", 0, KEY_READ, key.out()) !=
+        ERROR_SUCCESS) {
         return false;
     }
     platform::RegistryValues values(key.get());

@@ -18,8 +18,8 @@ protected:
     // Loads ad id the way the catalogue does, with the ads key open.
     static bool load(AdRecord& record) {
         Key ads;
-        if (platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAds.c_str(), 0,
-                                    KEY_READ, ads.out()) != ERROR_SUCCESS) {
+        if (platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAds.c_str(), 0, KEY_READ, ads.out()) !=
+            ERROR_SUCCESS) {
             return false;
         }
         return record.readFromRegistry(ads.get());

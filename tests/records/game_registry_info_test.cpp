@@ -89,9 +89,8 @@ TEST_F(GameRecordTest, FullRecordLoadsEveryField) {
     // The catalogue's way in: the games key already open.
     GameRegistryInfo other(12);
     Key games;
-    ASSERT_EQ(ERROR_SUCCESS,
-              platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGames.c_str(), 0,
-                                      KEY_READ, games.out()));
+    ASSERT_EQ(ERROR_SUCCESS, platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGames.c_str(), 0,
+                                                     KEY_READ, games.out()));
     EXPECT_TRUE(other.readFromRegistry(games.get()));
     EXPECT_EQ(kStored, fieldsOf(other));
 }
