@@ -18,6 +18,18 @@ set(FENWIX_LINUX_ONLY_TESTS
     platform/registry_keys_test.cpp
     platform/registry_layout_test.cpp
     platform/registry_values_test.cpp)
+# The Linux sources of the report's system values (uname, sysconf, /proc); the platform tests check
+# the Windows values.
+list(APPEND FENWIX_LINUX_ONLY_TESTS report/system_info_test.cpp)
+# Reports that count from two processes forked off the test; the registry's transaction across
+# processes is checked by the platform tests on Windows.
+list(APPEND FENWIX_LINUX_ONLY_TESTS report/error_counter_processes_test.cpp)
+# The report prompt answered on a window, which waits for the Win32 host (#14).
+list(APPEND FENWIX_LINUX_ONLY_TESTS report/error_count_in_report_test.cpp
+                                    report/service_report_test.cpp
+                                    report/stand_alone_report_test.cpp)
+# The front dialog, a window (#14).
+list(APPEND FENWIX_LINUX_ONLY_TESTS update/front_dialog_test.cpp)
 list(TRANSFORM FENWIX_LINUX_ONLY_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 
 # The helpers that have a Windows form: the scripted HTTP peer, and nginx through the slots that
@@ -29,8 +41,11 @@ target_link_libraries(fenwix_test_support PUBLIC ACE::ACE Threads::Threads psapi
 add_library(fenwix_test_main OBJECT support/win32/TestMain.cpp)
 target_link_libraries(fenwix_test_main PRIVATE ACE::ACE gtest)
 
+# The areas whose tests run the library's services through the public classes, which sit above
+# their own layer.
+set(FENWIX_SERVICE_TEST_AREAS report update ads)
 # The test areas that run on Windows; the window tests wait for the Win32 host (#14).
-set(FENWIX_WINDOWS_TEST_AREAS core platform settings records net)
+set(FENWIX_WINDOWS_TEST_AREAS core platform settings records net report update ads)
 foreach(area IN LISTS FENWIX_WINDOWS_TEST_AREAS)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp)
     list(REMOVE_ITEM sources ${FENWIX_LINUX_ONLY_TESTS})
@@ -38,6 +53,9 @@ foreach(area IN LISTS FENWIX_WINDOWS_TEST_AREAS)
     target_include_directories(${area}_tests PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${area}_tests PRIVATE fenwix_${area} fenwix_test_support gtest
                                                 fenwix_test_main)
+    if(area IN_LIST FENWIX_SERVICE_TEST_AREAS)
+        target_link_libraries(${area}_tests PRIVATE fenwix_internal)
+    endif()
 endforeach()
 
 # The program the process tests start, which writes back the arguments it was given.
