@@ -30,6 +30,13 @@ list(APPEND FENWIX_LINUX_ONLY_TESTS report/error_count_in_report_test.cpp
                                     report/stand_alone_report_test.cpp)
 # The front dialog, a window (#14).
 list(APPEND FENWIX_LINUX_ONLY_TESTS update/front_dialog_test.cpp)
+# The browser stand-ins are Linux programs; browser_tests holds the Windows browser's tests.
+list(APPEND FENWIX_LINUX_ONLY_TESTS ads/browser_window_test.cpp ads/browser_arguments_test.cpp
+                                    ads/ad_display_test.cpp)
+# Archives made by Linux's zip tool, which Wine starts but hands back no process to wait for.
+list(APPEND FENWIX_LINUX_ONLY_TESTS ads/archive_zip_tool_test.cpp)
+# Two processes started from this program by posix_spawn.
+list(APPEND FENWIX_LINUX_ONLY_TESTS ads/ad_sync_processes_test.cpp)
 list(TRANSFORM FENWIX_LINUX_ONLY_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 
 # The helpers that have a Windows form: the scripted HTTP peer, and nginx through the slots that
@@ -43,12 +50,13 @@ target_link_libraries(fenwix_test_main PRIVATE ACE::ACE gtest)
 
 # The areas whose tests run the library's services through the public classes, which sit above
 # their own layer.
-set(FENWIX_SERVICE_TEST_AREAS report update ads)
+set(FENWIX_SERVICE_TEST_AREAS report update)
 # The test areas that run on Windows; the window tests wait for the Win32 host (#14).
-set(FENWIX_WINDOWS_TEST_AREAS core platform settings records net report update ads)
+set(FENWIX_WINDOWS_TEST_AREAS core platform settings records net report update)
 foreach(area IN LISTS FENWIX_WINDOWS_TEST_AREAS)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp)
     list(REMOVE_ITEM sources ${FENWIX_LINUX_ONLY_TESTS})
+    list(FILTER sources EXCLUDE REGEX "_win32_test\\.cpp$")
     add_executable(${area}_tests ${sources})
     target_include_directories(${area}_tests PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${area}_tests PRIVATE fenwix_${area} fenwix_test_support gtest
@@ -57,6 +65,17 @@ foreach(area IN LISTS FENWIX_WINDOWS_TEST_AREAS)
         target_link_libraries(${area}_tests PRIVATE fenwix_internal)
     endif()
 endforeach()
+
+# The library as a game loads it: fenwix.dll through its import library, the tests including only
+# <fenwix.h>. The tests of what the library reads from the store as it is loaded set the store up
+# with fenwix-reg, the Linux store's tool, and run again in a fresh process, and stay Linux-only.
+add_executable(api_tests api/fenwix_thread_test.cpp api/update_information_test.cpp
+                         api/without_display.cpp)
+target_include_directories(api_tests PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(api_tests PRIVATE fenwix gtest fenwix_test_main)
+# Windows looks for a program's DLLs beside it first.
+add_custom_command(TARGET api_tests POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:fenwix> $<TARGET_FILE_DIR:api_tests>)
 
 # The program the process tests start, which writes back the arguments it was given.
 add_executable(platform_argv_writer platform/helpers/argv_writer.cpp)
