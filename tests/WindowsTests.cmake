@@ -18,6 +18,25 @@ set(FENWIX_LINUX_ONLY_TESTS
     platform/registry_keys_test.cpp
     platform/registry_layout_test.cpp
     platform/registry_values_test.cpp)
+# The Linux sources of the report's system values (uname, sysconf, /proc); the platform tests check
+# the Windows values.
+list(APPEND FENWIX_LINUX_ONLY_TESTS report/system_info_test.cpp)
+# Reports that count from two processes forked off the test; the registry's transaction across
+# processes is checked by the platform tests on Windows.
+list(APPEND FENWIX_LINUX_ONLY_TESTS report/error_counter_processes_test.cpp)
+# The report prompt answered on a window, which waits for the Win32 host (#14).
+list(APPEND FENWIX_LINUX_ONLY_TESTS report/error_count_in_report_test.cpp
+                                    report/service_report_test.cpp
+                                    report/stand_alone_report_test.cpp)
+# The front dialog, a window (#14).
+list(APPEND FENWIX_LINUX_ONLY_TESTS update/front_dialog_test.cpp)
+# The browser stand-ins are Linux programs; browser_tests holds the Windows browser's tests.
+list(APPEND FENWIX_LINUX_ONLY_TESTS ads/browser_window_test.cpp ads/browser_arguments_test.cpp
+                                    ads/ad_display_test.cpp)
+# Archives made by Linux's zip tool, which Wine starts but hands back no process to wait for.
+list(APPEND FENWIX_LINUX_ONLY_TESTS ads/archive_zip_tool_test.cpp)
+# Two processes started from this program by posix_spawn.
+list(APPEND FENWIX_LINUX_ONLY_TESTS ads/ad_sync_processes_test.cpp)
 list(TRANSFORM FENWIX_LINUX_ONLY_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 
 # The helpers that have a Windows form: the scripted HTTP peer, and nginx through the slots that
@@ -29,16 +48,34 @@ target_link_libraries(fenwix_test_support PUBLIC ACE::ACE Threads::Threads psapi
 add_library(fenwix_test_main OBJECT support/win32/TestMain.cpp)
 target_link_libraries(fenwix_test_main PRIVATE ACE::ACE gtest)
 
+# The areas whose tests run the library's services through the public classes, which sit above
+# their own layer.
+set(FENWIX_SERVICE_TEST_AREAS report update)
 # The test areas that run on Windows; the window tests wait for the Win32 host (#14).
-set(FENWIX_WINDOWS_TEST_AREAS core platform settings records net)
+set(FENWIX_WINDOWS_TEST_AREAS core platform settings records net report update)
 foreach(area IN LISTS FENWIX_WINDOWS_TEST_AREAS)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp)
     list(REMOVE_ITEM sources ${FENWIX_LINUX_ONLY_TESTS})
+    list(FILTER sources EXCLUDE REGEX "_win32_test\\.cpp$")
     add_executable(${area}_tests ${sources})
     target_include_directories(${area}_tests PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${area}_tests PRIVATE fenwix_${area} fenwix_test_support gtest
                                                 fenwix_test_main)
+    if(area IN_LIST FENWIX_SERVICE_TEST_AREAS)
+        target_link_libraries(${area}_tests PRIVATE fenwix_internal)
+    endif()
 endforeach()
+
+# The library as a game loads it: fenwix.dll through its import library, the tests including only
+# <fenwix.h>. The tests of what the library reads from the store as it is loaded set the store up
+# with fenwix-reg, the Linux store's tool, and run again in a fresh process, and stay Linux-only.
+add_executable(api_tests api/fenwix_thread_test.cpp api/update_information_test.cpp
+                         api/without_display.cpp)
+target_include_directories(api_tests PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(api_tests PRIVATE fenwix gtest fenwix_test_main)
+# Windows looks for a program's DLLs beside it first.
+add_custom_command(TARGET api_tests POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:fenwix> $<TARGET_FILE_DIR:api_tests>)
 
 # The program the process tests start, which writes back the arguments it was given.
 add_executable(platform_argv_writer platform/helpers/argv_writer.cpp)

@@ -58,14 +58,13 @@ protected:
         Fenwix_StandAlone_Init(kGame, "", "");
     }
 
-    // An ad's archive as the zip tool makes it (folder entries first), served at /ads/<id>.zip.
+    // An ad's archive laid out as the zip tool writes one (folder entries first), served at
+    // /ads/<id>.zip.
     void serveArchive(int id) {
-        const std::string staging = dir_ + "/staging/" + std::to_string(id);
-        writeFile(staging + "/index.html", "<html>ad " + std::to_string(id) + "</html>");
-        writeFile(staging + "/img/a.gif", "GIF89a-" + std::to_string(id));
-        const std::string archive = dir_ + "/staging/" + std::to_string(id) + ".zip";
-        ASSERT_EQ(0, runZip(staging, {"-r", archive, "img", "index.html"}));
-        nginx_.put("/ads/" + std::to_string(id) + ".zip", readFile(archive));
+        nginx_.put("/ads/" + std::to_string(id) + ".zip",
+                   zipBytes({{"img/", ""},
+                             {"img/a.gif", "GIF89a-" + std::to_string(id)},
+                             {"index.html", "<html>ad " + std::to_string(id) + "</html>"}}));
     }
 
     // Ad id as an earlier run left it: its key and its folder, not yet in the catalogue.

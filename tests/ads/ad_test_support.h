@@ -1,6 +1,6 @@
-// What the ad tests share: zip archives written byte by byte (for names and sizes the zip tool
-// cannot make) or made by the real zip tool, and a fixture that gives each test its own store, a
-// sandbox folder holding the ad folder, empty catalogues and the other settings at their defaults.
+// What the ad tests share: zip archives written byte by byte, and a fixture that gives each test
+// its own store, a sandbox folder holding the ad folder, empty catalogues and the other settings at
+// their defaults.
 #ifndef FENWIX_TESTS_ADS_AD_TEST_SUPPORT_H
 #define FENWIX_TESTS_ADS_AD_TEST_SUPPORT_H
 
@@ -18,10 +18,6 @@
 
 #include <zlib.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -31,8 +27,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace fenwix_test {
 
@@ -203,7 +197,7 @@ inline bool exists(const std::string& path) {
 inline std::vector<std::string> treeOf(const std::string& folder) {
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        std::string name = entry.path().lexically_relative(folder).string();
+        std::string name = entry.path().lexically_relative(folder).generic_string();
         if (entry.is_symlink()) {
             name += "@";
         } else if (entry.is_directory()) {
@@ -213,32 +207,6 @@ inline std::vector<std::string> treeOf(const std::string& folder) {
     }
     std::sort(found.begin(), found.end());
     return found;
-}
-
-// Runs the real zip tool in folder with these arguments; its exit status (0 on success).
-inline int runZip(const std::string& folder, const std::vector<std::string>& arguments) {
-    std::vector<std::string> words = {"zip", "-q"};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int error = posix_spawnp(&pid, "zip", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
-        return -1;
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
 }
 
 // ---- Counted objects ----

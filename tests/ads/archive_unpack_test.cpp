@@ -1,9 +1,10 @@
-// Unpacking an ad's archive, fetched from a real nginx: archives made by the zip tool, and
-// hand-made ones with names and sizes that must not reach the disk as they stand.
+// Unpacking an ad's archive, fetched from a real nginx: hand-made archives with names and sizes
+// that must not reach the disk as they stand.
 #include "ads/AdRecord.h"
 #include "ads/Archive.h"
 #include "platform/Folder.h"
 #include "tests/ads/ad_test_support.h"
+#include "tests/ads/archive_fixture.h"
 #include "tests/support/CappedMemory.h"
 #include "tests/support/NginxServer.h"
 
@@ -18,62 +19,6 @@
 
 namespace fenwix_test {
 namespace {
-
-using Tree = std::vector<std::string>;
-
-// One nginx per test suite; each test serves its archive as /ad.zip.
-class ArchiveTest : public AdFolderTest {
-protected:
-    static void TearDownTestSuite() { server.reset(); }
-
-    static NginxServer& nginx() {
-        if (server == nullptr) {
-            server = std::make_unique<NginxServer>();
-        }
-        return *server;
-    }
-
-    // download() of ad 7, whose archive is served as these bytes.
-    static bool downloadArchive(const std::string& bytes) {
-        nginx().put("/ad.zip", bytes);
-        return newAd(7, nginx().url("/ad.zip"))->download();
-    }
-
-    // Makes an ad's files in a staging folder and archives them with the zip tool, run there
-    // with arguments (the archive is "../ad.zip").
-    std::string zipToolArchive(const std::vector<std::string>& arguments) {
-        const std::string staging = dir_ + "/staging";
-        writeFile(staging + "/index.html", "<html>ad</html>");
-        writeFile(staging + "/img/a.gif", "GIF89a-picture");
-        EXPECT_EQ(0, runZip(staging, arguments));
-        return readFile(dir_ + "/ad.zip");
-    }
-
-    static inline std::unique_ptr<NginxServer> server;
-};
-
-TEST_F(ArchiveTest, ZipToolArchiveWithFolderEntriesIsUnpackedWhole) {
-    // zip -r lists img/ before img/a.gif.
-    const std::string archive = zipToolArchive({"-r", "../ad.zip", "img", "index.html"});
-    const std::size_t logged = nginx().requests().size();
-
-    EXPECT_TRUE(downloadArchive(archive));
-    EXPECT_EQ((Tree{"ads/", "ads/7/", "ads/7/img/", "ads/7/img/a.gif", "ads/7/index.html"}),
-              treeOf(sandbox_));
-    EXPECT_EQ("<html>ad</html>", readFile(adFolder(7) + "/index.html"));
-    EXPECT_EQ("GIF89a-picture", readFile(adFolder(7) + "/img/a.gif"));
-    const std::vector<std::string> requests = nginx().requests(logged + 1);
-    EXPECT_EQ(std::vector<std::string>{"GET /ad.zip HTTP/1.1"},
-              std::vector<std::string>(requests.begin() + logged, requests.end()));
-}
-
-TEST_F(ArchiveTest, FileWhoseFolderHasNoEntryIsSkipped) {
-    // -D: no folder entries, so nothing makes img/ before img/a.gif.
-    const std::string archive = zipToolArchive({"-r", "-D", "../ad.zip", "img", "index.html"});
-
-    EXPECT_TRUE(downloadArchive(archive));
-    EXPECT_EQ((Tree{"ads/", "ads/7/", "ads/7/index.html"}), treeOf(sandbox_));
-}
 
 // ---- Downloads that leave no ad ----
 

@@ -1,30 +1,26 @@
 // What the tests of the error reports share: a store of their own, the shared state as a freshly
 // loaded library has it, a scripted report address that answers 200 OK, and the means to answer
-// the real prompt and read back what was posted.
+// read back what was posted.
 #ifndef FENWIX_TESTS_REPORT_REPORT_FIXTURE_H
 #define FENWIX_TESTS_REPORT_REPORT_FIXTURE_H
 
 #include "fenwix.h"
 #include "platform/SystemInfo.h"
 #include "settings/Settings.h"
+#include "tests/support/Environment.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/ServicesTest.h"
 #include "tests/support/SharedStateReset.h"
 #include "tests/support/TempRegistry.h"
-#include "tests/support/XServer.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <chrono>
 #include <cstdint>
 #include <ctime>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fenwix_test {
@@ -34,27 +30,6 @@ namespace fx = orvak::fenwix;
 const std::string kOrvak = "SOFTWARE\\Orvak";
 const char* const kCounter = "fenwixerrorcount";
 const std::string kOk = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
-constexpr std::chrono::seconds kWindowWait{10};
-
-// How the player answers the prompt.
-enum class Answer { yes, escape, closeBox };
-
-inline const char* answerName(Answer answer) {
-    switch (answer) {
-        case Answer::yes:
-            return "Return";
-        case Answer::escape:
-            return "Escape";
-        case Answer::closeBox:
-            return "CloseBox";
-    }
-    return "";
-}
-
-inline void PrintTo(Answer answer, std::ostream* out) {
-    *out << answerName(answer);
-}
-
 // No display for the life of the object; the one there was comes back afterwards.
 class WithoutDisplay {
 public:
@@ -62,11 +37,11 @@ public:
         if (const char* display = std::getenv("DISPLAY")) {
             previous_ = display;
         }
-        ::unsetenv("DISPLAY");
+        unsetEnvironment("DISPLAY");
     }
     ~WithoutDisplay() {
         if (previous_) {
-            ::setenv("DISPLAY", previous_->c_str(), 1);
+            setEnvironment("DISPLAY", *previous_);
         }
     }
     WithoutDisplay(const WithoutDisplay&) = delete;
@@ -149,31 +124,6 @@ protected:
             reports.push_back(decodeForm(bodyOf(request).substr(5)));
         }
         return reports;
-    }
-
-    // Runs report on a thread of its own, answers the prompt titled caption, and returns once
-    // report has returned.
-    static void answerPrompt(const std::function<void()>& report, const std::string& caption,
-                             Answer answer) {
-        std::thread reporter(report);
-        const unsigned long window = waitForWindow(caption, kWindowWait);
-        EXPECT_NE(0u, window) << "no prompt titled \"" << caption << "\"";
-        if (window != 0) {
-            switch (answer) {
-                case Answer::yes:
-                case Answer::escape:
-                    pressKey(answerName(answer));
-                    break;
-                case Answer::closeBox:
-                    requestClose(window);
-                    break;
-            }
-            if (!waitForWindowGone(caption, kWindowWait)) {
-                ADD_FAILURE() << "the prompt stayed after " << answerName(answer);
-                requestClose(window);
-            }
-        }
-        reporter.join();
     }
 
     static void storeGame(int gameId, int gameSetId, int skinnedGameId) {

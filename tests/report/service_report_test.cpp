@@ -1,5 +1,5 @@
 // Fenwix::debug as a game calls it: the report it posts, the prompt it shows, and when it sends.
-#include "tests/report/report_fixture.h"
+#include "tests/report/report_prompt.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // Fenwix_StandAlone_SendBugReport as a game without a service object calls it: the report it
 // posts, the prompt it shows, and what it leaves alone.
-#include "tests/report/report_fixture.h"
+#include "tests/report/report_prompt.h"
 
 #include <string>
 #include <vector>
