@@ -56,7 +56,8 @@ set(FENWIX_WINDOWS_TEST_AREAS core platform settings records net report update)
 foreach(area IN LISTS FENWIX_WINDOWS_TEST_AREAS)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp)
     list(REMOVE_ITEM sources ${FENWIX_LINUX_ONLY_TESTS})
-    list(FILTER sources EXCLUDE REGEX "_win32_test\\.cpp$")
+    # The Windows browser's tests have a program of their own (browser_tests, below).
+    list(FILTER sources EXCLUDE REGEX "/ads/browser_[a-z_]*_win32_test\\.cpp$")
     add_executable(${area}_tests ${sources})
     target_include_directories(${area}_tests PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${area}_tests PRIVATE fenwix_${area} fenwix_test_support gtest
