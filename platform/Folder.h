@@ -6,7 +6,8 @@
 // below where it started, even when links are planted in the tree or names are swapped for
 // links while it runs.
 //
-// Names are single components: no slash or backslash, not "." or "..". Only the path given to
+// Names are single components: no slash or backslash, not "." or "..". On Windows a name may not
+// end in a dot or a space either, since the system's file names drop them. Only the path given to
 // open() may have several components (backslashes become slashes as in Files.h), and links in
 // it are followed: it is the set-up's own folder, such as the ads folder.
 //

@@ -39,9 +39,12 @@ HANDLE ourHandle(::HANDLE handle) {
 }
 
 // One component: a name that could reach another folder is refused before the system sees it.
+// So is a name that ends in a dot or a space: the system's file names drop those, so the entry
+// would be made under another name (or two names would meet in one) and be lost to its caller.
 bool singleComponent(const std::string& name) {
     return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("\\/") == std::string::npos;
+           name.find_first_of("\\/") == std::string::npos && name.back() != '.' &&
+           name.back() != ' ';
 }
 
 std::wstring wide(const std::string& text) {
