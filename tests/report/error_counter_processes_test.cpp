@@ -10,21 +10,7 @@
 namespace fenwix_test {
 namespace {
 
-// Without a display every prompt answers No, so these reports count but are never sent.
-class ErrorCounterProcesses : public ReportTest {
-protected:
-    void SetUp() override {
-        ReportTest::SetUp();
-        startReportServer();
-    }
-
-    static void report() {
-        fx::Fenwix fenwix;
-        fenwix.debug(false, nullptr);
-    }
-
-    WithoutDisplay noDisplay_;
-};
+class ErrorCounterProcesses : public CountingReportTest {};
 
 // Each report's read, increment and write is one change of the store: had two of them
 // interleaved, a count would be lost. A report spends most of its time in the prompt, so each

@@ -6,21 +6,7 @@
 namespace fenwix_test {
 namespace {
 
-// Without a display every prompt answers No, so these reports count but are never sent.
-class ErrorCounter : public ReportTest {
-protected:
-    void SetUp() override {
-        ReportTest::SetUp();
-        startReportServer();
-    }
-
-    static void report() {
-        fx::Fenwix fenwix;
-        fenwix.debug(false, nullptr);
-    }
-
-    WithoutDisplay noDisplay_;
-};
+class ErrorCounter : public CountingReportTest {};
 
 struct StoredCount {
     const char* name;

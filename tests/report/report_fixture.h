@@ -137,6 +137,23 @@ protected:
     std::unique_ptr<ScriptedServer> server_;
 };
 
+// Service-object reports that the machine counts. Without a display every prompt answers No, so
+// they count but are never sent.
+class CountingReportTest : public ReportTest {
+protected:
+    void SetUp() override {
+        ReportTest::SetUp();
+        startReportServer();
+    }
+
+    static void report() {
+        fx::Fenwix fenwix;
+        fenwix.debug(false, nullptr);
+    }
+
+    WithoutDisplay noDisplay_;
+};
+
 }  // namespace fenwix_test
 
 #endif
