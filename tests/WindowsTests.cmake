@@ -50,9 +50,9 @@ target_link_libraries(fenwix_test_main PRIVATE ACE::ACE gtest)
 
 # The areas whose tests run the library's services through the public classes, which sit above
 # their own layer.
-set(FENWIX_SERVICE_TEST_AREAS report update)
+set(FENWIX_SERVICE_TEST_AREAS ads report update)
 # The test areas that run on Windows; the window tests wait for the Win32 host (#14).
-set(FENWIX_WINDOWS_TEST_AREAS core platform settings records net report update)
+set(FENWIX_WINDOWS_TEST_AREAS core platform settings records net ads report update)
 foreach(area IN LISTS FENWIX_WINDOWS_TEST_AREAS)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp)
     list(REMOVE_ITEM sources ${FENWIX_LINUX_ONLY_TESTS})

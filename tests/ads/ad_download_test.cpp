@@ -5,6 +5,7 @@
 #include "tests/ads/ad_test_support.h"
 #include "tests/net/short_limits.h"
 #include "tests/support/CappedMemory.h"
+#include "tests/support/Links.h"
 #include "tests/support/ScriptedServer.h"
 
 #include <gtest/gtest.h>
@@ -340,8 +341,10 @@ TEST_F(AdDownloadTest, RemoveDirectoryTreeDeletesTheTreeButNotWhatItsLinksName) 
     writeFile(ad + "/img/a.gif", "a");
     writeFile(ad + "/img/deep/deeper/b.bin", "b");
     std::filesystem::create_directories(ad + "/img/empty");
-    std::filesystem::create_directory_symlink(outside, ad + "/img/folder-link");
-    std::filesystem::create_symlink(outside + "/keep.txt", ad + "/file-link");
+    if (!makeLink(outside, ad + "/img/folder-link", true) ||
+        !makeLink(outside + "/keep.txt", ad + "/file-link", false)) {
+        GTEST_SKIP() << "this system makes no symbolic links";
+    }
 
     removeDirectoryTree(settings::current.adDir + "\\7");
     EXPECT_EQ((Tree{"ads/", "outside/", "outside/keep.txt"}), treeOf(sandbox_));

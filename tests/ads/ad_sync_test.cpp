@@ -3,6 +3,7 @@
 #include "platform/Folder.h"
 #include "tests/ads/ad_test_support.h"
 #include "tests/net/short_limits.h"
+#include "tests/support/Links.h"
 #include "tests/support/ScriptedServer.h"
 
 #include <gtest/gtest.h>
@@ -117,7 +118,9 @@ TEST_F(AdSyncTest, WithdrawnAdWhoseFolderIsALinkLosesOnlyTheLink) {
     writeFile(outside + "/sub/keep.txt", "keep");
     storePresentAd(3, "http://old.example/3.zip", "6");
     std::filesystem::remove_all(adFolder(3));
-    std::filesystem::create_directory_symlink(outside, adFolder(3));
+    if (!makeLink(outside, adFolder(3), true)) {
+        GTEST_SKIP() << "this system makes no symbolic links";
+    }
 
     synchronizeAds(announcement({{99, "https://ads.example/99.zip", "1"}}).get());
     EXPECT_TRUE(catalogueKeys().empty());
@@ -134,13 +137,15 @@ TEST_F(AdSyncTest, AbandonedFetchFoldersGoHeldOnesStay) {
     const std::string abandoned = settings::current.adDir + "/.fetch-5-999999-0";
     writeFile(abandoned + "/tmparchive.zip", "half an archive");
     writeFile(abandoned + "/ad/index.html", "page");
-    std::filesystem::create_directory_symlink(outside, abandoned + "/ad/img");
+    if (!makeLink(outside, abandoned + "/ad/img", true)) {
+        GTEST_SKIP() << "this system makes no symbolic links";
+    }
     const std::string held = ".fetch-6-" + std::to_string(::getpid()) + "-0";
     writeFile(settings::current.adDir + "/" + held + "/ad/index.html", "page");
     const platform::Folder holder =
         platform::Folder::open(settings::current.adDir).openFolder(held);
     ASSERT_TRUE(holder.tryLock());
-    std::filesystem::create_directory_symlink(outside, settings::current.adDir + "/.fetch-link");
+    ASSERT_TRUE(makeLink(outside, settings::current.adDir + "/.fetch-link", true));
 
     synchronizeAds(announcement({{99, "https://ads.example/99.zip", "1"}}).get());
     EXPECT_EQ(

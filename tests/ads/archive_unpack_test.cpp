@@ -6,6 +6,7 @@
 #include "tests/ads/ad_test_support.h"
 #include "tests/ads/archive_fixture.h"
 #include "tests/support/CappedMemory.h"
+#include "tests/support/Links.h"
 #include "tests/support/NginxServer.h"
 
 #include <gtest/gtest.h>
@@ -136,17 +137,23 @@ TEST_F(ArchiveTest, NamesWithDotsThatStayInsideAreWritten) {
                                           {"dots.../x..", "3"},
                                           {"./dot.txt", "4"},
                                           {"index.html", "page"}})));
-    EXPECT_EQ((Tree{"ads/", "ads/7/", "ads/7/..hidden.txt", "ads/7/a..b.txt", "ads/7/dot.txt",
-                    "ads/7/dots.../", "ads/7/dots.../x..", "ads/7/index.html"}),
-              treeOf(sandbox_));
+    Tree expected{"ads/",          "ads/7/",         "ads/7/..hidden.txt", "ads/7/a..b.txt",
+                  "ads/7/dot.txt", "ads/7/dots.../", "ads/7/dots.../x..",  "ads/7/index.html"};
+#ifdef _WIN32
+    // Windows drops the dots that end a name, so such an entry would be made under another
+    // name: it is skipped as one that cannot be written.
+    expected.erase(expected.begin() + 5, expected.begin() + 7);
+#endif
+    EXPECT_EQ(expected, treeOf(sandbox_));
 }
 
 // ---- What is already at the ad's place ----
 
 struct Leftover {
     const char* label;
-    // Makes it at ad, with "outside" (a folder holding index.html and target.txt) beside ads.
-    void (*plant)(const std::string& ad, const std::string& outside);
+    // Makes it at ad, with "outside" (a folder holding index.html and target.txt) beside ads;
+    // false when the system made no link it needs.
+    bool (*plant)(const std::string& ad, const std::string& outside);
 };
 
 void PrintTo(const Leftover& c, std::ostream* out) {
@@ -159,7 +166,9 @@ TEST_P(ArchiveOverLeftover, IsReplacedWithoutTouchingWhatItsLinksName) {
     const std::string outside = sandbox_ + "/outside";
     writeFile(outside + "/index.html", "outside page");
     writeFile(outside + "/target.txt", "original");
-    GetParam().plant(adFolder(7), outside);
+    if (!GetParam().plant(adFolder(7), outside)) {
+        GTEST_SKIP() << "this system makes no symbolic links";
+    }
 
     EXPECT_TRUE(downloadArchive(zipBytes({{"img/", ""},
                                           {"img/evil.txt", "through a folder link"},
@@ -181,33 +190,38 @@ INSTANTIATE_TEST_SUITE_P(
         // The page is there through the link: that is no ad on disk.
         Leftover{"FolderLinkToAFolderWithAPage",
                  [](const std::string& ad, const std::string& outside) {
-                     std::filesystem::create_directory_symlink(outside, ad);
+                     return makeLink(outside, ad, true);
                  }},
         Leftover{"LinkToAFile",
                  [](const std::string& ad, const std::string& outside) {
-                     std::filesystem::create_symlink(outside + "/target.txt", ad);
+                     return makeLink(outside + "/target.txt", ad, false);
                  }},
         Leftover{"DanglingLink",
                  [](const std::string& ad, const std::string& outside) {
-                     std::filesystem::create_symlink(outside + "/none", ad);
+                     return makeLink(outside + "/none", ad, false);
                  }},
-        Leftover{"AFile", [](const std::string& ad, const std::string&) { writeFile(ad, "x"); }},
+        Leftover{"AFile",
+                 [](const std::string& ad, const std::string&) {
+                     writeFile(ad, "x");
+                     return true;
+                 }},
         Leftover{"FolderWithLinksInside",
                  [](const std::string& ad, const std::string& outside) {
                      std::filesystem::create_directories(ad);
-                     std::filesystem::create_directory_symlink(outside, ad + "/img");
-                     std::filesystem::create_directory_symlink(outside, ad + "/deep");
-                     std::filesystem::create_symlink(outside + "/target.txt", ad + "/page.txt");
+                     return makeLink(outside, ad + "/img", true) &&
+                            makeLink(outside, ad + "/deep", true) &&
+                            makeLink(outside + "/target.txt", ad + "/page.txt", false);
                  }},
         Leftover{"PageThatIsALink",
                  [](const std::string& ad, const std::string& outside) {
                      std::filesystem::create_directories(ad);
-                     std::filesystem::create_symlink(outside + "/index.html", ad + "/index.html");
+                     return makeLink(outside + "/index.html", ad + "/index.html", false);
                  }},
         Leftover{"HalfAdOfAnEarlierAttempt",
                  [](const std::string& ad, const std::string&) {
                      writeFile(ad + "/img/evil.txt", "stale");
                      writeFile(ad + "/tmparchive.zip", "stale archive");
+                     return true;
                  }}),
     [](const ::testing::TestParamInfo<Leftover>& info) { return info.param.label; });
 

@@ -99,8 +99,37 @@ protected:
     void TearDown() override {
         removeOrvak();
         if (!dir_.empty()) {
-            std::filesystem::remove_all(dir_);
+            removeTree(std::filesystem::path("\\\\?\\" + dir_).make_preferred().wstring());
         }
+    }
+
+    // Removes the tree at path, given in the long form, where the system's 260-character limit
+    // on paths does not apply: the library makes trees as deep as an ad's archive names them,
+    // which the C runtime's calls behind std::filesystem cannot reach. A link is removed, never
+    // followed.
+    static void removeTree(const std::wstring& path) {
+        WIN32_FIND_DATAW entry;
+        const HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &entry);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring name = entry.cFileName;
+                const std::wstring child = path + L"\\" + name;
+                const DWORD attributes = entry.dwFileAttributes;
+                if (name == L"." || name == L"..") {
+                    continue;
+                }
+                if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+                    SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                    DeleteFileW(child.c_str());
+                } else if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+                    RemoveDirectoryW(child.c_str());
+                } else {
+                    removeTree(child);
+                }
+            } while (FindNextFileW(find, &entry));
+            FindClose(find);
+        }
+        RemoveDirectoryW(path.c_str());
     }
 
     static void removeOrvak() {
