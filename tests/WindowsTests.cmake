@@ -35,14 +35,12 @@ list(APPEND FENWIX_LINUX_ONLY_TESTS ads/browser_window_test.cpp ads/browser_argu
                                     ads/ad_display_test.cpp)
 # Archives made by Linux's zip tool, which Wine starts but hands back no process to wait for.
 list(APPEND FENWIX_LINUX_ONLY_TESTS ads/archive_zip_tool_test.cpp)
-# Two processes started from this program by posix_spawn.
-list(APPEND FENWIX_LINUX_ONLY_TESTS ads/ad_sync_processes_test.cpp)
 list(TRANSFORM FENWIX_LINUX_ONLY_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 
-# The helpers that have a Windows form: the scripted HTTP peer, and nginx through the slots that
-# tools/windows/run-tests.sh serves.
+# The helpers that have a Windows form: the scripted HTTP peer, the test program started again,
+# and nginx through the slots that tools/windows/run-tests.sh serves.
 add_library(fenwix_test_support STATIC support/ScriptedServer.cpp support/NginxServer.cpp
-                                       support/win32/NginxServer.cpp)
+                                       support/win32/NginxServer.cpp support/win32/SelfProcess.cpp)
 target_include_directories(fenwix_test_support PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(fenwix_test_support PUBLIC ACE::ACE Threads::Threads psapi)
 add_library(fenwix_test_main OBJECT support/win32/TestMain.cpp)

@@ -3,17 +3,15 @@
 // synchronisation returns and once both have ended.
 #include "ads/AdSync.h"
 #include "tests/ads/ad_test_support.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/NginxServer.h"
+#include "tests/support/SelfProcess.h"
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -26,7 +24,13 @@ using Tree = std::vector<std::string>;
 
 constexpr int kRounds = 6;
 constexpr int kAdsPerRound = 3;
+// Enough files that an ad takes far longer to unpack than the second game's delay: under Wine a
+// file takes milliseconds to make, on Linux a small part of one.
+#ifdef _WIN32
+constexpr int kFilesPerAd = 150;
+#else
 constexpr int kFilesPerAd = 2500;
+#endif
 
 // The page comes first, so an ad that is half written already looks present.
 std::vector<ZipEntry> adEntries(int id) {
@@ -58,27 +62,19 @@ protected:
         }
         const std::string go = dir_ + "/go";
         std::filesystem::remove(go);
-        const char* argv[] = {"/proc/self/exe", "--gtest_filter=AdSyncChild.DISABLED_Synchronize",
-                              "--gtest_also_run_disabled_tests", nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        pid_t children[2] = {-1, -1};
+        std::vector<std::unique_ptr<SelfProcess>> games;
         for (int i = 0; i < 2; ++i) {
-            ChildEnvironment environment(
-                {"FENWIX_TEST_SYNC_STORE=" + dir_,
-                 "FENWIX_TEST_SYNC_ADS=" + settings::current.adDir, "FENWIX_TEST_SYNC_GO=" + go,
-                 "FENWIX_TEST_SYNC_ANNOUNCED=" + announced,
-                 "FENWIX_TEST_SYNC_LATE_MS=" + std::to_string(i * lateMs)});
-            ASSERT_EQ(0, posix_spawn(&children[i], argv[0], &actions, nullptr,
-                                     const_cast<char* const*>(argv), environment.entries()));
+            games.push_back(std::make_unique<SelfProcess>(
+                "AdSyncChild.DISABLED_Synchronize",
+                std::vector<std::string>{
+                    "FENWIX_TEST_SYNC_STORE=" + dir_,
+                    "FENWIX_TEST_SYNC_ADS=" + settings::current.adDir, "FENWIX_TEST_SYNC_GO=" + go,
+                    "FENWIX_TEST_SYNC_ANNOUNCED=" + announced,
+                    "FENWIX_TEST_SYNC_LATE_MS=" + std::to_string(i * lateMs)}));
         }
-        posix_spawn_file_actions_destroy(&actions);
         writeFile(go, "");
-        for (pid_t child : children) {
-            int status = 0;
-            ASSERT_EQ(child, ::waitpid(child, &status, 0));
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        for (const auto& game : games) {
+            EXPECT_EQ(0, game->wait());
         }
     }
 
@@ -122,7 +118,10 @@ TEST_F(AdSyncProcesses, RegisterOnlyWholeAds) {
 TEST(AdSyncChild, DISABLED_Synchronize) {
     const char* store = std::getenv("FENWIX_TEST_SYNC_STORE");
     ASSERT_NE(store, nullptr);
+#ifndef _WIN32
+    // On Windows the machine store is the registry both processes share.
     platform::selectRegistry({std::string(store) + "/registry.db", true, ""});
+#endif
     resetSharedState();
     settings::current.adDir = std::getenv("FENWIX_TEST_SYNC_ADS");
     settings::current.adDownloadSeconds = 600;

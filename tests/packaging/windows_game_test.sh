@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs a Windows build into a fresh prefix, builds a small game against its fenwix.h and import
-# library with MinGW, fills the registry of the Wine prefix from the same kind of .reg text the
-# Linux demo imports, starts the development update service (nginx on loopback) and runs the game
+# library with MinGW, fills the registry of the Wine prefix from the .reg text the Linux demo
+# imports, starts the development update service (nginx on loopback) and runs the game
 # under wine64: it must read its record and find the update the service offers.
 # Usage: windows_game_test.sh BUILD_DIR SOURCE_DIR   (with WINEPREFIX's server running, as
 # tools/windows/run-tests.sh provides)
@@ -29,26 +29,8 @@ cp "$work/prefix/bin/fenwix.dll" "$work/"
 
 port=$("$source/tools/update-service/serve.sh" start "$service")
 mkdir -p "$work/ads"
-ads=$("$wine" winepath -w "$work/ads" 2>/dev/null | sed 's/\\/\\\\/g')
-cat >"$work/store.reg" <<REG
-REGEDIT4
-
-[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvak]
-"updatehost"="127.0.0.1"
-"updateport"=dword:$(printf '%08x' "$port")
-"updateservlet"="/update"
-"updateurl"="http://127.0.0.1:$port/update-page.html"
-"debugurl"="http://127.0.0.1:$port/report"
-"addir"="$ads"
-
-[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvak\\games\\7001]
-"gamesetid"=dword:00000046
-"skinnedgameid"=dword:000002bd
-"version"="1.0"
-"checkdays"=dword:00000007
-"lastcheckdate"=dword:00000000
-"installdir"="C:\\\\Games\\\\Target Practice"
-REG
+"$source/tools/demo/store-reg.sh" "$port" "$("$wine" winepath -w "$work/ads" 2>/dev/null)" \
+    'C:\Games\Target Practice' 'C:\Games\2002' >"$work/store.reg"
 # A fresh record: ads registered by an earlier run would not be fetched again.
 "$wine" reg delete 'HKLM\SOFTWARE\Orvak' /f >/dev/null 2>&1 || true
 "$wine" regedit /S "$(${wine} winepath -w "$work/store.reg" 2>/dev/null)"

@@ -4,12 +4,12 @@
 
 #include "platform/Registry.h"
 
+#include "tests/support/SelfProcess.h"
 #include "tests/support/TempRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <string>
 
 namespace registry_transaction_win32_test {
 namespace {
@@ -25,25 +25,7 @@ TEST(RegistryTransactionOtherProcess, DISABLED_ExitsWithItsStatus) {
 
 // Runs this program as the other process and returns its exit code, or -1.
 int otherProcessStatus() {
-    char self[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
-    std::string line = "\"" + std::string(self, length) +
-                       "\" --gtest_also_run_disabled_tests"
-                       " --gtest_filter=RegistryTransactionOtherProcess.*";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &started)) {
-        return -1;
-    }
-    CloseHandle(started.hThread);
-    DWORD code = static_cast<DWORD>(-1);
-    if (WaitForSingleObject(started.hProcess, 30000) == WAIT_OBJECT_0) {
-        GetExitCodeProcess(started.hProcess, &code);
-    }
-    CloseHandle(started.hProcess);
-    return static_cast<int>(code);
+    return fenwix_test::SelfProcess("RegistryTransactionOtherProcess.*", {}).wait();
 }
 
 TEST_F(RegistryTransactionProcesses, AnotherProcessWaitsAndGivesUpWhenItLastsTooLong) {

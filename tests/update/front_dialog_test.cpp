@@ -4,14 +4,13 @@
 
 #include "settings/Settings.h"
 #include "tests/support/BrowserStandIn.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/SelfProcess.h"
 #include "tests/support/ServicesTest.h"
 #include "tests/support/SharedStateReset.h"
 #include "tests/support/TempRegistry.h"
 #include "update/FrontDialog.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,29 +94,19 @@ protected:
     // window class is made once per process.
     int playInChild(bool checkOnly, const std::function<void(unsigned long window)>& driver) {
         makeCheckDue();
-        // A fresh process, not a copy of this one: a copy would inherit the locks that this
-        // process's other threads (the scripted server's) hold at that moment.
-        ChildEnvironment environment(
+        SelfProcess game(
+            "FrontDialogGame.DISABLED_Play",
             {"FENWIX_TEST_GAME_STORE=" + dir_,
              std::string("FENWIX_TEST_GAME_CHECK_ONLY=") + (checkOnly ? "1" : "0"),
              "FENWIX_TEST_GAME_UPDATE_PORT=" + std::to_string(settings::current.updatePort)});
-        const char* argv[] = {"/proc/self/exe", "--gtest_filter=FrontDialogGame.DISABLED_Play",
-                              "--gtest_also_run_disabled_tests", nullptr};
-        const pid_t child = fork();
-        if (child == 0) {
-            execve(argv[0], const_cast<char* const*>(argv), environment.entries());
-            _exit(127);
-        }
         const unsigned long window = waitForWindow(kDialogTitle, seconds(30));
         EXPECT_NE(window, 0u);
         if (window != 0) {
             driver(window);
         } else {
-            kill(child, SIGKILL);
+            game.kill();
         }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return game.wait();
     }
 
     // Waits until the visible controls show exactly these texts (the logo and the line have

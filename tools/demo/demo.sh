@@ -38,35 +38,7 @@ port=$("$tools/update-service/serve.sh" start "$out/service")
 say "update service: http://127.0.0.1:$port (nginx, files in $out/service)"
 
 export FENWIX_REGISTRY="$out/registry.db"
-cat > "$out/store.reg" <<EOF
-REGEDIT4
-
-[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvak]
-"updatehost"="127.0.0.1"
-"updateport"=dword:$(printf '%08x' "$port")
-"updateservlet"="/update"
-"updateurl"="http://127.0.0.1:$port/update-page.html"
-"debugurl"="http://127.0.0.1:$port/report"
-"addir"="$out/ads"
-"adinterval"=dword:00000001
-"adminseconds"=dword:00000003
-
-[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvak\\games\\7001]
-"gamesetid"=dword:00000046
-"skinnedgameid"=dword:000002bd
-"version"="1.0"
-"checkdays"=dword:00000007
-"lastcheckdate"=dword:00000000
-"installdir"="$out"
-
-[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvak\\games\\2002]
-"gamesetid"=dword:00000014
-"skinnedgameid"=dword:000000c9
-"version"="3.2"
-"checkdays"=dword:00000007
-"lastcheckdate"=dword:00000000
-"installdir"="/opt/games/2002"
-EOF
+"$here/store-reg.sh" "$port" "$out/ads" "$out" /opt/games/2002 >"$out/store.reg"
 "$build/tools/fenwix-reg" import "$out/store.reg"
 say "machine store: $FENWIX_REGISTRY (Target Practice is game 7001, its check is due)"
 

@@ -1,0 +1,47 @@
+#!/bin/sh
+# Prints the machine store of the demo as .reg text (REGEDIT4), the form both the Linux store's
+# tool and Windows' regedit import: the library's settings pointing at the development update
+# service on 127.0.0.1, and the records of two installed games. Target Practice (7001) is the
+# sample game, whose update check is due; 2002 is another game of the publisher.
+#
+#   store-reg.sh PORT ADS_FOLDER GAME_FOLDER OTHER_GAME_FOLDER
+#
+# The folders are given in the form of the system that reads the store; backslashes and quotes
+# in them are escaped as .reg strings need.
+set -eu
+
+[ $# -eq 4 ] || { echo "usage: $0 PORT ADS_FOLDER GAME_FOLDER OTHER_GAME_FOLDER" >&2; exit 2; }
+port=$1
+
+text() { printf '"%s"' "$(printf '%s' "$1" | sed 's/[\\"]/\\&/g')"; }
+dword() { printf 'dword:%08x' "$1"; }
+
+cat <<REG
+REGEDIT4
+
+[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvak]
+"updatehost"="127.0.0.1"
+"updateport"=$(dword "$port")
+"updateservlet"="/update"
+"updateurl"="http://127.0.0.1:$port/update-page.html"
+"debugurl"="http://127.0.0.1:$port/report"
+"addir"=$(text "$2")
+"adinterval"=$(dword 1)
+"adminseconds"=$(dword 3)
+
+[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvak\\games\\7001]
+"gamesetid"=$(dword 70)
+"skinnedgameid"=$(dword 701)
+"version"="1.0"
+"checkdays"=$(dword 7)
+"lastcheckdate"=$(dword 0)
+"installdir"=$(text "$3")
+
+[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvak\\games\\2002]
+"gamesetid"=$(dword 20)
+"skinnedgameid"=$(dword 201)
+"version"="3.2"
+"checkdays"=$(dword 7)
+"lastcheckdate"=$(dword 0)
+"installdir"=$(text "$4")
+REG
