@@ -63,8 +63,10 @@ build: deps $(BUILD_DIR)/CMakeCache.txt
 demo: build
 	tools/demo/demo.sh $(BUILD_DIR) demo-out
 
-test: build
+# The Linux suite, then the Windows one.
+test: build windows
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	$(windows_suite)
 
 bench: deps
 	cmake -S . -B $(BUILD_DIR) -DFENWIX_BENCH=ON
@@ -108,22 +110,31 @@ fuzz:
 	  echo "fuzzing found problems in:$$failed (inputs in $(FUZZ_DIR)/findings)"; exit 1; \
 	fi
 
+# x86_64: the library and every test program. i686: the library, whose exports are checked; its
+# programs could not run here.
+define windows_build
+cmake --no-warn-unused-cli -S . -B $(WINDOWS_DIR)/$(1) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-$(1).cmake \
+  -DFENWIX_ACE_ROOT=$(CURDIR)/$(WINDOWS_DIR)/ace-$(1) \
+  -DFENWIX_MINIZIP_ROOT=$(CURDIR)/$(WINDOWS_DIR)/src/minizip
+cmake --build $(WINDOWS_DIR)/$(1) -j $(JOBS) --target $(2)
+endef
+
 windows:
 	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(WINDOWS_PACKAGES)"
 	tools/windows/prepare.sh $(WINDOWS_DIR) $(JOBS)
-	for arch in $(WINDOWS_ARCHS); do \
-	  cmake --no-warn-unused-cli -S . -B $(WINDOWS_DIR)/$$arch -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-$$arch.cmake \
-	    -DFENWIX_ACE_ROOT=$(CURDIR)/$(WINDOWS_DIR)/ace-$$arch \
-	    -DFENWIX_MINIZIP_ROOT=$(CURDIR)/$(WINDOWS_DIR)/src/minizip && \
-	  cmake --build $(WINDOWS_DIR)/$$arch -j $(JOBS) || exit 1; \
-	done
+	$(call windows_build,x86_64,all)
+	$(call windows_build,i686,fenwix)
 
 # The 64-bit programs and packaging tests under wine64; the 32-bit DLL's exports are read from the
 # file.
+define windows_suite
+tools/windows/run-tests.sh $(WINDOWS_DIR)/x86_64 $(WINDOWS_DIR)/x86_64/tests/*_tests.exe \
+  tests/packaging/windows_exports_test.sh tests/packaging/windows_game_test.sh
+sh tests/packaging/windows_exports_test.sh $(WINDOWS_DIR)/i686 .
+endef
+
 windows-test: windows
-	tools/windows/run-tests.sh $(WINDOWS_DIR)/x86_64 $(WINDOWS_DIR)/x86_64/tests/*_tests.exe \
-	  tests/packaging/windows_exports_test.sh tests/packaging/windows_game_test.sh
-	sh tests/packaging/windows_exports_test.sh $(WINDOWS_DIR)/i686 .
+	$(windows_suite)
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -47,9 +47,9 @@ fetch_source() {
 }
 
 # Builds a static ACE for one architecture in a copy of the sources of its own (ACE builds in
-# its source tree), as $out/ace-<arch>/ with ace/ (headers) and lib/libACE.a. The compilers are
-# the ones with the POSIX thread model, as for fenwix itself: both halves must share one C++
-# runtime.
+# its source tree), as $out/ace-<arch>/ with ace/ (headers) and lib/libACE.a of the objects
+# ace-objects.txt lists. The compilers are the ones with the POSIX thread model, as for fenwix
+# itself: both halves must share one C++ runtime.
 build_ace() {
     arch=$1
     root="$out/ace-$arch"
@@ -73,10 +73,16 @@ MACROS
     started=$(date +%s)
     (cd "$root/ace" &&
         ACE_ROOT="$root" perl "$root/MPC/mpc.pl" -type gnuace ace.mpc >/dev/null &&
-        ACE_ROOT="$root" make -f GNUmakefile.ACE -j "$jobs" ACE_ROOT="$root" static_libs_only=1 >"$root.log" 2>&1)
+        ACE_ROOT="$root" make -f GNUmakefile.ACE -j "$jobs" ACE_ROOT="$root" static_libs_only=1 \
+            $objects >"$root.log" 2>&1 &&
+        mkdir -p "$root/lib" &&
+        "$arch-w64-mingw32-ar" rcs "$root/lib/libACE.a" $objects)
     [ -f "$root/lib/libACE.a" ] || { echo "ACE for $arch did not build" >&2; exit 1; }
     echo "ACE for $arch built in $(($(date +%s) - started)) s"
 }
+
+# The objects the library and its tests link, as ACE's makefile names them.
+objects=$(grep -v '^#' "$(dirname "$0")/ace-objects.txt" | sed 's|^|.obj/|')
 
 # A name that stays when Debian's version changes, for the build's FENWIX_MINIZIP_ROOT.
 minizip=$(fetch_source minizip)
