@@ -16,6 +16,20 @@ port=$1
 text() { printf '"%s"' "$(printf '%s' "$1" | sed 's/[\\"]/\\&/g')"; }
 dword() { printf 'dword:%08x' "$1"; }
 
+# A game's record: id, game set, skinned game, version, install folder; its check is due.
+game() {
+    cat <<REG
+
+[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvak\\games\\$1]
+"gamesetid"=$(dword "$2")
+"skinnedgameid"=$(dword "$3")
+"version"="$4"
+"checkdays"=$(dword 7)
+"lastcheckdate"=$(dword 0)
+"installdir"=$(text "$5")
+REG
+}
+
 cat <<REG
 REGEDIT4
 
@@ -28,20 +42,6 @@ REGEDIT4
 "addir"=$(text "$2")
 "adinterval"=$(dword 1)
 "adminseconds"=$(dword 3)
-
-[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvak\\games\\7001]
-"gamesetid"=$(dword 70)
-"skinnedgameid"=$(dword 701)
-"version"="1.0"
-"checkdays"=$(dword 7)
-"lastcheckdate"=$(dword 0)
-"installdir"=$(text "$3")
-
-[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvak\\games\\2002]
-"gamesetid"=$(dword 20)
-"skinnedgameid"=$(dword 201)
-"version"="3.2"
-"checkdays"=$(dword 7)
-"lastcheckdate"=$(dword 0)
-"installdir"=$(text "$4")
 REG
+game 7001 70 701 1.0 "$3"
+game 2002 20 201 3.2 "$4"
