@@ -254,7 +254,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Late>& info) { return info.param.label; });
 
 TEST_F(AdDownloadTest, DrippedAnswerWithinTheLimitsIsStored) {
-    net_test::ShortLimits limits;
+    // Its 59 bytes take 1.2 s when every gap is exact; a loaded machine, or Wine's timer, makes
+    // the gaps longer, so the exchange may last a few seconds here.
+    net_test::ShortLimits limits(300ms, 300ms, 4s);
     ScriptedServer server({Reply::bytes(kDripped).slowly(20ms)});
     EXPECT_TRUE(newAd(7, "")->downloadToFile(address(server, "/ads/7.zip"),
                                              sandbox_ + "\\ad\\tmparchive.zip"));
