@@ -34,7 +34,8 @@ WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-min
 WINDOWS_DIR := build-windows
 WINDOWS_ARCHS := x86_64 i686
 
-.PHONY: all deps build demo test bench check-asan tidy fuzz windows windows-test format clean
+.PHONY: all deps build demo demo-windows test bench check-asan tidy fuzz windows windows-test format \
+	clean
 
 all: build
 
@@ -124,6 +125,11 @@ windows:
 	tools/windows/prepare.sh $(WINDOWS_DIR) $(JOBS)
 	$(call windows_build,x86_64,all)
 	$(call windows_build,i686,fenwix)
+
+# The sample game for Windows under wine64 on Xvfb, played by itself as make demo plays it on
+# Linux; screenshots in demo-out-windows/.
+demo-windows: windows
+	tools/demo/demo-windows.sh $(WINDOWS_DIR)/x86_64 demo-out-windows
 
 # The 64-bit programs and packaging tests under wine64; the 32-bit DLL's exports are read from the
 # file.

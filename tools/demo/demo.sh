@@ -32,7 +32,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-say() { printf '== %s\n' "$*"; }
+game_log="$out/game.log"
+. "$here/play.sh"
 
 port=$("$tools/update-service/serve.sh" start "$out/service")
 say "update service: http://127.0.0.1:$port (nginx, files in $out/service)"
@@ -55,14 +56,7 @@ if [ "$headless" != 1 ]; then
 fi
 
 # Headless: a private X server, and a browser stand-in that records the pages fenwix opens.
-Xvfb -displayfd 5 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 5>"$out/display.txt" \
-    2>"$out/xvfb.log" &
-pids="$pids $!"
-for _ in $(seq 100); do
-    [ -s "$out/display.txt" ] && break
-    sleep 0.1
-done
-export DISPLAY=":$(cat "$out/display.txt")"
+start_xvfb
 cat > "$out/bin/chromium" <<EOF
 #!/bin/sh
 printf '%s\n' "\$*" >> "$out/browser.log"
@@ -75,30 +69,7 @@ say "no display to play on: playing by itself on Xvfb $DISPLAY"
 game_pid=$!
 pids="$pids $game_pid"
 
-# Waits (up to 30 s) until a visible window has exactly this name (a title or a control's text).
-window() {
-    for _ in $(seq 300); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        kill -0 "$game_pid" 2>/dev/null || { echo "demo: the game ended early" >&2; cat "$out/game.log" >&2; exit 1; }
-        sleep 0.1
-    done
-    echo "demo: no window named '$1' came" >&2
-    exit 1
-}
 click() { xdotool mousemove --window "$(window "$1")" 10 10 click 1; }
-shot() { sleep 0.3; import -window root "$out/$1.png"; }
-wait_for_log() {
-    for _ in $(seq 600); do
-        grep -q "$1" "$2" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    echo "demo: '$1' never appeared in $2" >&2
-    exit 1
-}
 
 window "Welcome to Target Practice" >/dev/null
 window "Check for updates" >/dev/null
@@ -116,28 +87,7 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 shot 03-game
-xdotool key --window "$field" space
-# A player who looks for the target's red ring and clicks its middle, until the round is over.
-end=$(( $(date +%s) + round_seconds - 1 ))
-first=1
-while [ "$(date +%s)" -lt "$end" ]; do
-    box=$(import -window "$field" png:- 2>/dev/null |
-        convert png:- -crop 640x440+0+40 +repage -fill black +opaque '#D92626' -format '%@' info:)
-    width=${box%%x*}
-    rest=${box#*x}
-    height=${rest%%+*}
-    rest=${rest#*+}
-    left=${rest%%+*}
-    top=${rest#*+}
-    if [ "$width" -gt 10 ] && [ "$width" -lt 80 ]; then
-        xdotool mousemove --window "$field" $((left + width / 2)) $((top + 40 + height / 2)) click 1
-    fi
-    if [ "$first" = 1 ]; then
-        shot 04-round
-        first=0
-    fi
-done
-wait_for_log "round 1:" "$out/game.log"
+play_round "$field"
 shot 05-high-scores
 
 xdotool key --window "$field" e

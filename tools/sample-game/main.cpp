@@ -114,7 +114,8 @@ std::vector<std::string> scoreLines(orvak::fenwix::TopList& scores) {
 
 int main(int argc, char** argv) {
     const Options options = readOptions(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // Each line reaches a log at once: the demo waits for them.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
 
     // The table is handed over as writable texts and must live as long as the process.
     static std::vector<std::string> texts(std::begin(kTexts), std::end(kTexts));

@@ -1,0 +1,120 @@
+#!/bin/sh
+# The fenwix demo on Windows, under wine64: the development update service (nginx on Linux), a
+# throwaway Wine prefix whose registry is filled from the same .reg text the Linux demo imports,
+# and the Windows sample game on an Xvfb of its own, played by itself with xdotool (Wine's
+# windows are X windows): the front dialog's buttons, a round of targets, an error report. It
+# saves a screenshot of each step in OUT_FOLDER and prints what happened.
+#
+#   demo-windows.sh WINDOWS_BUILD_FOLDER OUT_FOLDER
+#
+# The build folder is an x86_64 Windows build (make windows); its test programs give the
+# browser stand-in. FENWIX_DEMO_ROUND_SECONDS sets the round's length (20). Everything it starts
+# is stopped when it ends, the prefix removed.
+set -eu
+
+build=$(cd "$1" && pwd)
+mkdir -p "$2"
+out=$(cd "$2" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+tools=$(dirname "$here")
+round_seconds=${FENWIX_DEMO_ROUND_SECONDS:-20}
+
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+WINEPREFIX="$out/wine-prefix"
+WINEDEBUG=-all
+export WINEPREFIX WINEDEBUG
+
+rm -rf "$out/service" "$out/ads" "$WINEPREFIX" "$out"/*.png "$out"/*.log
+mkdir -p "$out/ads"
+
+pids=""
+cleanup() {
+    for pid in $pids; do
+        kill "$pid" 2>/dev/null || true
+    done
+    "$wineserver" -k 2>/dev/null || true
+    "$tools/update-service/serve.sh" stop "$out/service" 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+game_log="$out/game.log"
+. "$here/play.sh"
+
+# A Linux path as Wine's drive Z: names it.
+windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+port=$("$tools/update-service/serve.sh" start "$out/service")
+say "update service: http://127.0.0.1:$port (nginx, files in $out/service)"
+
+start_xvfb
+# Without the .NET and HTML engines, which this prefix does not need, no installer of Wine's own
+# asks to download them.
+mkdir -p "$WINEPREFIX"
+"$wineserver" -p
+WINEDLLOVERRIDES="mscoree=;mshtml=" "$wine" wineboot --init >/dev/null 2>&1
+"$here/store-reg.sh" "$port" "$(windows_path "$out/ads")" 'C:\Games\Target Practice' \
+    'C:\Games\2002' >"$out/store.reg"
+"$wine" regedit /S "$(windows_path "$out/store.reg")"
+say "machine store: the registry of a fresh Wine prefix (Target Practice is game 7001, its check is due)"
+
+# The browser stand-in: the recording automation object of the tests, registered for the
+# Internet Explorer class, which writes the pages it is sent to into browser.log.
+"$wine" reg add 'HKCU\Software\Classes\CLSID\{0002DF01-0000-0000-C000-000000000046}\InprocServer32' \
+    /ve /d "$(windows_path "$build/tests/recording_browser.dll")" /f >/dev/null 2>&1
+"$wine" reg add 'HKCU\Software\Classes\CLSID\{0002DF01-0000-0000-C000-000000000046}\InprocServer32' \
+    /v ThreadingModel /d Apartment /f >/dev/null 2>&1
+export FENWIX_TEST_BROWSER_RECORD="$(windows_path "$out/browser.log")"
+
+say "playing by itself under wine64 on Xvfb $DISPLAY"
+"$wine" "$build/tools/fenwix-sample-game.exe" --round-seconds "$round_seconds" --player demo \
+    --logo "$(windows_path "$tools/sample-game/logo.png")" >"$game_log" 2>&1 &
+game_pid=$!
+pids="$pids $game_pid"
+
+# The dialog's controls are drawn inside its window, not windows of X, so the player clicks by
+# place: the check button, and after a result the continue button, stand at the right end of the
+# button line, 30 pixels above the bottom.
+press_right_button() {
+    geometry=$(xdotool getwindowgeometry --shell "$1")
+    width=$(printf '%s\n' "$geometry" | sed -n 's/^WIDTH=//p')
+    height=$(printf '%s\n' "$geometry" | sed -n 's/^HEIGHT=//p')
+    xdotool mousemove --window "$1" $((width - 20)) $((height - 44)) click 1
+}
+
+dialog=$(window "Welcome to Target Practice")
+shot 01-front-dialog
+press_right_button "$dialog"
+wait_for_log "GET /update" "$out/service/access.log"
+sleep 1
+shot 02-update-found
+press_right_button "$dialog"
+
+field=$(window "Target Practice")
+shot 03-game
+play_round "$field"
+shot 05-high-scores
+
+xdotool key --window "$field" e 2>/dev/null
+prompt=$(window "Target Practice: something went wrong")
+shot 06-error-report
+xdotool key --window "$prompt" Return 2>/dev/null
+wait_for_log "POST /report" "$out/service/access.log"
+xdotool key --window "$field" Escape 2>/dev/null || true
+wait "$game_pid" || true
+
+say "ads unpacked into $out/ads:"
+for ad in "$out"/ads/*/; do
+    [ -d "$ad" ] && printf '   %s: %s\n' "$(basename "$ad")" "$(ls "$ad" | tr '\n' ' ')"
+done
+say "ads registered in the registry:"
+"$wine" reg query 'HKLM\SOFTWARE\Orvak\ads' /s 2>/dev/null | tr -d '\r' |
+    sed -n 's/^HKEY.*\\ads\\\(.*\)$/   ad \1/p;s/^ *gameids *REG_SZ *\(.*\)$/     names games \1/p'
+say "the game said:"
+sed 's/^/   /' "$game_log" | tr -d '\r'
+say "ad page opened after the round:"
+grep -i 'navigate' "$out/browser.log" 2>/dev/null | sed 's/^/   /' | tr -d '\r' || echo "   (none)"
+say "error report: $(grep -c 'POST /report' "$out/service/access.log") posted to the report address"
+say "screenshots: $out/*.png"

@@ -1,0 +1,72 @@
+# What both demos share once the game runs on an X display (Linux's own windows, or Wine's):
+# finding windows by name, screenshots, waiting for a log line, and a player who clicks the
+# targets. Sourced by demo.sh and demo-windows.sh, which set out (the output folder), game_pid,
+# game_log and round_seconds.
+
+say() { printf '== %s\n' "$*"; }
+
+# Waits (up to 30 s) until a visible window has exactly this name, and prints its id.
+window() {
+    for _ in $(seq 300); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        kill -0 "$game_pid" 2>/dev/null || { echo "demo: the game ended early" >&2; cat "$game_log" >&2; exit 1; }
+        sleep 0.1
+    done
+    echo "demo: no window named '$1' came" >&2
+    exit 1
+}
+
+shot() { sleep 0.3; import -window root "$out/$1.png"; }
+
+wait_for_log() {
+    for _ in $(seq 600); do
+        grep -q "$1" "$2" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    echo "demo: '$1' never appeared in $2" >&2
+    exit 1
+}
+
+# Plays one round in the game's window $1: starts it with Space, then looks for the target's red
+# ring and clicks its middle until the round is over; the first look is saved as 04-round.
+play_round() {
+    field=$1
+    xdotool key --window "$field" space 2>/dev/null
+    end=$(( $(date +%s) + round_seconds - 1 ))
+    first=1
+    while [ "$(date +%s)" -lt "$end" ]; do
+        box=$(import -window "$field" png:- 2>/dev/null |
+            convert png:- -crop 640x440+0+40 +repage -fill black +opaque '#D92626' -format '%@' info:)
+        width=${box%%x*}
+        rest=${box#*x}
+        height=${rest%%+*}
+        rest=${rest#*+}
+        left=${rest%%+*}
+        top=${rest#*+}
+        if [ "$width" -gt 10 ] && [ "$width" -lt 80 ]; then
+            xdotool mousemove --window "$field" $((left + width / 2)) $((top + 40 + height / 2)) click 1
+        fi
+        if [ "$first" = 1 ]; then
+            shot 04-round
+            first=0
+        fi
+    done
+    wait_for_log "round 1:" "$game_log"
+}
+
+# Starts an Xvfb of the size the game's windows assume and points DISPLAY at it; its pid is
+# added to pids.
+start_xvfb() {
+    Xvfb -displayfd 5 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 5>"$out/display.txt" \
+        2>"$out/xvfb.log" &
+    pids="$pids $!"
+    for _ in $(seq 100); do
+        [ -s "$out/display.txt" ] && break
+        sleep 0.1
+    done
+    export DISPLAY=":$(cat "$out/display.txt")"
+}
