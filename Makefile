@@ -135,7 +135,8 @@ demo-windows: windows
 # file.
 define windows_suite
 tools/windows/run-tests.sh $(WINDOWS_DIR)/x86_64 $(WINDOWS_DIR)/x86_64/tests/*_tests.exe \
-  tests/packaging/windows_exports_test.sh tests/packaging/windows_game_test.sh
+  tests/packaging/windows_exports_test.sh tests/packaging/windows_game_test.sh \
+  tests/packaging/c_game_test.sh
 sh tests/packaging/windows_exports_test.sh $(WINDOWS_DIR)/i686 .
 endef
 

@@ -66,10 +66,11 @@ foreach(area IN LISTS FENWIX_WINDOWS_TEST_AREAS)
 endforeach()
 
 # The library as a game loads it: fenwix.dll through its import library, the tests including only
-# <fenwix.h>. The tests of what the library reads from the store as it is loaded set the store up
-# with fenwix-reg, the Linux store's tool, and run again in a fresh process, and stay Linux-only.
-add_executable(api_tests api/fenwix_thread_test.cpp api/update_information_test.cpp
-                         api/without_display.cpp)
+# its public headers. The tests of what the library reads from the store as it is loaded set the
+# store up with fenwix-reg, the Linux store's tool, and run again in a fresh process, and stay
+# Linux-only.
+add_executable(api_tests api/c_refusals_test.cpp api/c_text_out_test.cpp api/fenwix_thread_test.cpp
+                         api/update_information_test.cpp api/without_display.cpp)
 target_include_directories(api_tests PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(api_tests PRIVATE fenwix gtest fenwix_test_main)
 # Windows looks for a program's DLLs beside it first.

@@ -11,6 +11,9 @@ namespace {
 
 const std::string kHeader = "| Folder | Holds | Uses | Outside headers |";
 
+// The headers of include/, which every layer may name.
+const std::set<std::string> kPublicHeaders = {"fenwix.h", "fenwix_c.h"};
+
 std::vector<std::string> cells(const std::string& row) {
     std::vector<std::string> out;
     std::stringstream in(row);
@@ -144,7 +147,7 @@ std::vector<std::string> checkIncludes(const std::filesystem::path& root, const 
                     }
                     continue;
                 }
-                if (target == "fenwix.h") {
+                if (kPublicHeaders.count(target) > 0) {
                     continue;
                 }
                 const std::string to = layerOf(target, table);

@@ -1,6 +1,6 @@
 // The layer table of docs/ARCHITECTURE.md and the check of a source tree against it: every
 // `#include "…"` of a layer's files must name the layer itself, a layer it uses (directly or
-// through the layers it uses) or the public header; every header from outside the project (one
+// through the layers it uses) or a public header; every header from outside the project (one
 // with a folder or a .h name; the C++ library's own headers have neither) must be one the layer's
 // row allows.
 #ifndef FENWIX_TESTS_LAYERS_LAYER_TABLE_H

@@ -73,10 +73,11 @@ protected:
     fs::path root;
 };
 
-TEST_F(IncludeCheck, AllowsItsOwnLayerTheLayersBelowAndThePublicHeader) {
+TEST_F(IncludeCheck, AllowsItsOwnLayerTheLayersBelowAndThePublicHeaders) {
     write("ads/A.cpp",
           "#include \"ads/A.h\"\n#include \"net/N.h\"\n#include \"core/C.h\"\n"
-          "#include \"fenwix.h\"\n#include <minizip/unzip.h>\n#include <string>\n");
+          "#include \"fenwix.h\"\n#include \"fenwix_c.h\"\n#include <minizip/unzip.h>\n"
+          "#include <string>\n");
     write("ui/x11/H.cpp", "#include \"ui/U.h\"\n#include <X11/Xlib.h>\n#include <poll.h>\n");
     EXPECT_EQ(std::vector<std::string>{}, check());
 }

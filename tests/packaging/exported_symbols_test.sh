@@ -1,8 +1,9 @@
 #!/bin/sh
-# The library must export exactly the classes and functions of fenwix.h: the list below the
-# expected file's comment lines, compared as demangled names. libfenwix.so is read with nm,
-# fenwix.dll from its export table; GCC keeps the type names' strings inside a Windows module
-# (each module there compares type information by name), so those are not expected of a DLL.
+# The library must export exactly the classes and functions of fenwix.h and the C functions of
+# fenwix_c.h: the list below the expected file's comment lines, compared as demangled names.
+# libfenwix.so is read with nm, fenwix.dll from its export table; GCC keeps the type names'
+# strings inside a Windows module (each module there compares type information by name), so
+# those are not expected of a DLL.
 # Export names carry no leading underscore, on 32-bit Windows too (c++filt -n).
 # Usage: exported_symbols_test.sh LIBRARY EXPECTED_FILE
 set -eu
