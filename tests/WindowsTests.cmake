@@ -24,12 +24,13 @@ list(APPEND FENWIX_LINUX_ONLY_TESTS report/system_info_test.cpp)
 # Reports that count from two processes forked off the test; the registry's transaction across
 # processes is checked by the platform tests on Windows.
 list(APPEND FENWIX_LINUX_ONLY_TESTS report/error_counter_processes_test.cpp)
-# The report prompt answered on a window, which waits for the Win32 host (#14).
-list(APPEND FENWIX_LINUX_ONLY_TESTS report/error_count_in_report_test.cpp
-                                    report/service_report_test.cpp
-                                    report/stand_alone_report_test.cpp)
-# The front dialog, a window (#14).
-list(APPEND FENWIX_LINUX_ONLY_TESTS update/front_dialog_test.cpp)
+# What the toolkit draws itself on X (the look of its controls and of its own prompt, its fonts
+# through pango), the icon as an X property, and the toolkit without a display, which Windows
+# does not have: the system draws the controls and the message box there.
+list(APPEND FENWIX_LINUX_ONLY_TESTS ui/look_test.cpp ui/font_test.cpp ui/frame_x11_test.cpp
+                                    ui/prompt_x11_test.cpp)
+# The front dialog without a display, and its update page opened through the browser stand-ins.
+list(APPEND FENWIX_LINUX_ONLY_TESTS update/front_dialog_linux_test.cpp)
 # The browser stand-ins are Linux programs; browser_tests holds the Windows browser's tests.
 list(APPEND FENWIX_LINUX_ONLY_TESTS ads/browser_window_test.cpp ads/browser_arguments_test.cpp
                                     ads/ad_display_test.cpp)
@@ -38,19 +39,21 @@ list(APPEND FENWIX_LINUX_ONLY_TESTS ads/archive_zip_tool_test.cpp)
 list(TRANSFORM FENWIX_LINUX_ONLY_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 
 # The helpers that have a Windows form: the scripted HTTP peer, the test program started again,
-# and nginx through the slots that tools/windows/run-tests.sh serves.
+# nginx through the slots that tools/windows/run-tests.sh serves, and the windows on the run's
+# display found and driven through the system.
 add_library(fenwix_test_support STATIC support/ScriptedServer.cpp support/NginxServer.cpp
-                                       support/win32/NginxServer.cpp support/win32/SelfProcess.cpp)
+                                       support/win32/NginxServer.cpp support/win32/SelfProcess.cpp
+                                       support/WindowChecks.cpp support/win32/XServer.cpp)
 target_include_directories(fenwix_test_support PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(fenwix_test_support PUBLIC ACE::ACE Threads::Threads psapi)
+target_link_libraries(fenwix_test_support PUBLIC ACE::ACE Threads::Threads psapi user32 gdi32)
 add_library(fenwix_test_main OBJECT support/win32/TestMain.cpp)
 target_link_libraries(fenwix_test_main PRIVATE ACE::ACE gtest)
 
 # The areas whose tests run the library's services through the public classes, which sit above
 # their own layer.
 set(FENWIX_SERVICE_TEST_AREAS ads report update)
-# The test areas that run on Windows; the window tests wait for the Win32 host (#14).
-set(FENWIX_WINDOWS_TEST_AREAS core platform settings records net ads report update)
+# The test areas that run on Windows.
+set(FENWIX_WINDOWS_TEST_AREAS core platform settings records net ui ads report update)
 foreach(area IN LISTS FENWIX_WINDOWS_TEST_AREAS)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp)
     list(REMOVE_ITEM sources ${FENWIX_LINUX_ONLY_TESTS})
@@ -70,7 +73,8 @@ endforeach()
 # store up with fenwix-reg, the Linux store's tool, and run again in a fresh process, and stay
 # Linux-only.
 add_executable(api_tests api/c_refusals_test.cpp api/c_text_out_test.cpp api/fenwix_thread_test.cpp
-                         api/update_information_test.cpp api/without_display.cpp)
+                         api/icon_resource_win32_test.cpp api/update_information_test.cpp
+                         api/without_display.cpp)
 target_include_directories(api_tests PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(api_tests PRIVATE fenwix gtest fenwix_test_main)
 # Windows looks for a program's DLLs beside it first.

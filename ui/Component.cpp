@@ -86,8 +86,9 @@ void Component::setText(std::string text) {
 
 std::string Component::getText() {
     std::string text;
-    withWindow(
-        [&](Host&, WindowState& target) { text = target.text().substr(0, kTextBuffer - 1); });
+    withWindow([&](Host& host, WindowState& target) {
+        text = host.windowText(target).substr(0, kTextBuffer - 1);
+    });
     return text;
 }
 
@@ -110,9 +111,9 @@ void Component::requestFocus() {
 int Component::textWidth() {
     int width = 0;
     withWindow([&](Host& host, WindowState& target) {
-        if (!target.text().empty()) {
-            width = host.textSize(*systemFont(), target.text(), -1).width -
-                    static_cast<int>(target.text().size());
+        const std::string text = host.windowText(target);
+        if (!text.empty()) {
+            width = host.textSize(*systemFont(), text, -1).width - static_cast<int>(text.size());
         }
     });
     return width;

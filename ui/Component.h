@@ -16,8 +16,9 @@
 // nothing. A handler must not wait for another thread that is itself waiting for an operation
 // on this frame.
 //
-// Without a display (no DISPLAY, or it cannot be opened) a Frame has no window, its operations do
-// nothing, and nothing waits for a window that never comes.
+// Without a display (on Linux: no DISPLAY, or it cannot be opened; Windows always has its
+// desktop) a Frame has no window, its operations do nothing, and nothing waits for a window that
+// never comes.
 #ifndef FENWIX_UI_COMPONENT_H
 #define FENWIX_UI_COMPONENT_H
 
@@ -89,6 +90,8 @@ public:
 
     WindowHandle handle() const { return window_.load(); }
     int getId() const { return id_; }
+    // The module the window is registered under (null: the program's or the toolkit's own).
+    HINSTANCE module() const { return module_; }
 
 protected:
     // A control of frame, without its window yet.
@@ -151,8 +154,9 @@ public:
     Box(Frame* frame, int id);
 };
 
-// A short looping picture. Clip 150 of "shell32.dll" is the toolkit's own activity picture; any
-// other clip leaves the control empty.
+// A short looping picture: a clip of a module's resources, opened by the host (the X11 host draws
+// clip 150 of "shell32.dll" itself, the Win32 host asks the system's shell32). A clip that cannot
+// be opened leaves the control empty.
 class Animation final : public Component {
 public:
     Animation(Frame* frame, int id, int clip, std::string moduleFileName);

@@ -1,24 +1,8 @@
 #include "ui/Component.h"
 
 #include "ui/Host.h"
-#include "ui/Text.h"
 
 namespace ui {
-
-namespace {
-
-// The one clip the toolkit can play: the activity picture of the system's shell library.
-constexpr int kActivityClip = 150;
-constexpr const char* kActivityModule = "shell32.dll";
-
-bool isActivityClip(int clip, const std::string& moduleFileName) {
-    const std::size_t slash = moduleFileName.find_last_of("\\/");
-    const std::string base =
-        slash == std::string::npos ? moduleFileName : moduleFileName.substr(slash + 1);
-    return clip == kActivityClip && compareIgnoringCase(base, kActivityModule) == 0;
-}
-
-}  // namespace
 
 Button::Button(Frame* frame, int id, std::string text) : Component(frame, id) {
     window_.store(createWindow(WindowKind::Button, 0, text));
@@ -39,7 +23,10 @@ void TextField::requestFocus() {
 }
 
 void TextField::setMaxLength(int n) {
-    withWindow([&](Host&, WindowState& target) { target.content.setMaxLength(n); });
+    withWindow([&](Host& host, WindowState& target) {
+        target.content.setMaxLength(n);
+        host.invalidate(target);
+    });
 }
 
 Label::Label(Frame* frame, int id, int style, std::string text) : Component(frame, id) {
@@ -54,8 +41,9 @@ Box::Box(Frame* frame, int id) : Component(frame, id) {
 Animation::Animation(Frame* frame, int id, int clip, std::string moduleFileName)
     : Component(frame, id) {
     window_.store(createWindow(WindowKind::Animate, 0, ""));
-    withWindow(
-        [&](Host&, WindowState& target) { target.hasClip = isActivityClip(clip, moduleFileName); });
+    withWindow([&](Host& host, WindowState& target) {
+        target.hasClip = host.openClip(target, clip, moduleFileName);
+    });
 }
 
 void Animation::play(int repeat) {
@@ -72,7 +60,10 @@ void Animation::play(int repeat) {
 }
 
 void Animation::stop() {
-    withWindow([](Host&, WindowState& target) { target.playing = false; });
+    withWindow([](Host& host, WindowState& target) {
+        target.playing = false;
+        host.invalidate(target);
+    });
 }
 
 StatusBar::StatusBar(Frame* frame, int id, std::string text) : Component(frame, id) {

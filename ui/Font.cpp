@@ -15,8 +15,10 @@ namespace {
 constexpr const char* kSans = "Liberation Sans,Arimo,DejaVu Sans,Sans";
 constexpr const char* kMono = "Liberation Mono,Cousine,DejaVu Sans Mono,Monospace";
 
-Font makeFont(const std::string& families, int pixelHeight, bool bold) {
+Font makeFont(const std::string& families, int pixelHeight, bool bold,
+              StockFont stock = StockFont::None) {
     Font font = new FontSpec;
+    font->stock = stock;
     font->families = families;
     font->pixelHeight = pixelHeight;
     font->bold = bold;
@@ -49,17 +51,17 @@ void deleteFont(Font font) {
 }
 
 Font defaultGuiFont() {
-    static Font font = makeFont(kSans, 11, false);
+    static Font font = makeFont(kSans, 11, false, StockFont::DefaultGui);
     return font;
 }
 
 Font systemFont() {
-    static Font font = makeFont(kSans, 13, true);
+    static Font font = makeFont(kSans, 13, true, StockFont::System);
     return font;
 }
 
 Font systemFixedFont() {
-    static Font font = makeFont(kMono, 13, false);
+    static Font font = makeFont(kMono, 13, false, StockFont::SystemFixed);
     return font;
 }
 

@@ -11,6 +11,9 @@
 
 namespace ui {
 
+// The system's ready-made fonts, which a host with a font machinery of its own uses as they are.
+enum class StockFont { None, DefaultGui, System, SystemFixed };
+
 struct FontSpec {
     // Families tried in order, separated by commas.
     std::string families;
@@ -20,6 +23,8 @@ struct FontSpec {
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
+    // Which stock font this describes; None for one that createFont made.
+    StockFont stock = StockFont::None;
 };
 // A font handle; the one createFont returns belongs to the caller (deleteFont).
 using Font = FontSpec*;

@@ -14,8 +14,9 @@
 // Threads: every operation but call and wake runs on the frame's thread. call runs an operation
 // there and waits; once the loop has ended (close), call runs nothing and returns at once.
 //
-// Today's only host lives in ui/x11/. A Win32 host makes real controls (CreateWindowExA) and
-// paints frames with GDI through a Canvas of its own.
+// The hosts: ui/x11/ draws every control itself with cairo and follows the DialogManager; ui/win32/
+// makes the system's own controls and leaves Tab, Enter and Escape to the system's dialog manager,
+// painting frames with GDI through a Canvas of its own.
 #ifndef FENWIX_UI_HOST_H
 #define FENWIX_UI_HOST_H
 
@@ -61,13 +62,19 @@ public:
     virtual void place(WindowState& window) = 0;
     // Shows or hides the window; a frame that is shown is activated too.
     virtual void show(WindowState& window, bool visible) = 0;
-    // The window's state changed (enabled, pressed, default, focus mark, an animation started):
+    // The window's state changed (enabled, pressed, default, focus mark, an edit field's length
+    // limit, an animation started or stopped):
     // it is shown again as its state now says, the whole of it. A host
     // with native controls brings them in line with the state here.
     virtual void invalidate(WindowState& window) = 0;
     // The window's text changed: shown again, and published as its name (a password field's
     // never is).
     virtual void showText(WindowState& window) = 0;
+    // The window's text as it stands now (a native edit field keeps what was typed itself).
+    virtual std::string windowText(WindowState& window) = 0;
+    // Opens clip number clip of the module named moduleFileName in an animation window; false
+    // when there is no such clip, and the window then stays empty.
+    virtual bool openClip(WindowState& window, int clip, const std::string& moduleFileName) = 0;
     // The window's font changed; it is drawn with it from its next paint on.
     virtual void fontChanged(WindowState& window) = 0;
     // Raises and activates the frame's window.

@@ -44,6 +44,9 @@ TEST_F(ErrorCountInReport, TheFirstReportIsOneAndADeclinedOneCounts) {
     EXPECT_EQ(dwordValue(3), value(kOrvak, kCounter));
 }
 
+#ifndef _WIN32
+// A Linux store that this player may only read; the registry's rights on Windows are the
+// system's and are not changed by a test.
 TEST_F(ErrorCountInReport, AStoreWithoutRightsCountsZeroAndKeepsItsValue) {
     setDword(kOrvak, kCounter, 41);
     platform::selectRegistry({dir_ + "/registry.db", false, ""});
@@ -51,6 +54,7 @@ TEST_F(ErrorCountInReport, AStoreWithoutRightsCountsZeroAndKeepsItsValue) {
     EXPECT_EQ(std::vector<std::string>{"errorCount: 0"}, postedCounts());
     EXPECT_EQ(dwordValue(41), value(kOrvak, kCounter));
 }
+#endif
 
 TEST_F(ErrorCountInReport, WithoutTheSettingsKeyTheCountIsZero) {
     reportAndAnswer(Answer::yes);

@@ -52,7 +52,7 @@ TEST_F(ErrorCounter, WithoutTheSettingsKeyNothingIsCreated) {
     EXPECT_FALSE(keyExists(kOrvak));
 }
 
-TEST_F(ErrorCounter, WithoutADisplayNothingIsSent) {
+TEST_F(ErrorCounter, DeclinedReportsAreCountedButNotSent) {
     createKey(kOrvak);
     report();
     report();

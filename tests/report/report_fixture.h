@@ -7,7 +7,7 @@
 #include "fenwix.h"
 #include "platform/SystemInfo.h"
 #include "settings/Settings.h"
-#include "tests/support/Environment.h"
+#include "tests/support/DeclinedPrompts.h"
 #include "tests/support/ScriptedServer.h"
 #include "tests/support/ServicesTest.h"
 #include "tests/support/SharedStateReset.h"
@@ -30,27 +30,6 @@ namespace fx = orvak::fenwix;
 const std::string kOrvak = "SOFTWARE\\Orvak";
 const char* const kCounter = "fenwixerrorcount";
 const std::string kOk = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
-// No display for the life of the object; the one there was comes back afterwards.
-class WithoutDisplay {
-public:
-    WithoutDisplay() {
-        if (const char* display = std::getenv("DISPLAY")) {
-            previous_ = display;
-        }
-        unsetEnvironment("DISPLAY");
-    }
-    ~WithoutDisplay() {
-        if (previous_) {
-            setEnvironment("DISPLAY", *previous_);
-        }
-    }
-    WithoutDisplay(const WithoutDisplay&) = delete;
-    WithoutDisplay& operator=(const WithoutDisplay&) = delete;
-
-private:
-    std::optional<std::string> previous_;
-};
-
 // A form body "data=..." decoded back into the text that was posted; "+" is a space.
 inline std::string decodeForm(const std::string& body) {
     std::string text;
@@ -101,7 +80,12 @@ inline MachineLines machineLines() {
                    std::to_string(s.numberOfProcessors) + " " + std::to_string(s.processorType) +
                    " " + std::to_string(s.allocationGranularity) + " " +
                    std::to_string(s.processorLevel) + " " + std::to_string(s.processorRevision);
-    lines.startup = "Startup Info: " + st.title + " 0 0 0 0 0 0 0 0 0";
+    lines.startup = "Startup Info: " + st.title;
+    for (const decltype(st.x) field :
+         {st.x, st.y, st.xSize, st.ySize, st.xCountChars, st.yCountChars, st.fillAttribute,
+          st.flags, static_cast<decltype(st.x)>(st.showWindow)}) {
+        lines.startup += " " + std::to_string(field);
+    }
     return lines;
 }
 
@@ -137,8 +121,8 @@ protected:
     std::unique_ptr<ScriptedServer> server_;
 };
 
-// Service-object reports that the machine counts. Without a display every prompt answers No, so
-// they count but are never sent.
+// Service-object reports that the machine counts. Every prompt is answered No, so they count but
+// are never sent.
 class CountingReportTest : public ReportTest {
 protected:
     void SetUp() override {
@@ -151,7 +135,7 @@ protected:
         fenwix.debug(false, nullptr);
     }
 
-    WithoutDisplay noDisplay_;
+    DeclinedPrompts declined_;
 };
 
 }  // namespace fenwix_test

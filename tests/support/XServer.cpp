@@ -33,7 +33,6 @@ const char* const kXvfb = "/usr/bin/Xvfb";
 // The descriptor Xvfb is told to write its display number to; the child puts the pipe there.
 constexpr int kDisplayFdInChild = 3;
 constexpr auto kStartLimit = std::chrono::seconds(20);
-constexpr auto kConditionPoll = std::chrono::milliseconds(20);
 // Property lengths are counted in 32-bit units; this asks for any property whole.
 constexpr long kWholeProperty = 0x1fffffff;
 
@@ -471,9 +470,6 @@ void requestClose(unsigned long window) {
     XSendEvent(look.display(), window, False, NoEventMask, &event);
 }
 
-Screenshot::Screenshot(int width, int height, std::vector<std::uint32_t> pixels)
-    : width_(width), height_(height), pixels_(std::move(pixels)) {}
-
 Screenshot Screenshot::take() {
     const TemporaryFile file("fenwix-screen", ".png");
     std::string ignored;
@@ -507,58 +503,6 @@ Screenshot Screenshot::take() {
     return Screenshot(width, height, std::move(pixels));
 }
 
-std::uint32_t Screenshot::pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
-        throw std::out_of_range("point " + std::to_string(x) + "," + std::to_string(y) +
-                                " is off the screen");
-    }
-    return pixels_[static_cast<std::size_t>(y) * width_ + x];
-}
-
-Screenshot::Box Screenshot::clip(int x, int y, int width, int height) const {
-    const int left = std::max(x, 0);
-    const int top = std::max(y, 0);
-    const int right = std::min(x + width, width_);
-    const int bottom = std::min(y + height, height_);
-    if (right <= left || bottom <= top) {
-        return Box{};
-    }
-    return Box{left, top, right - left, bottom - top};
-}
-
-int Screenshot::count(std::uint32_t rgb, int x, int y, int width, int height) const {
-    const Box area = clip(x, y, width, height);
-    int found = 0;
-    for (int row = area.y; row < area.y + area.height; ++row) {
-        const auto start = pixels_.begin() + static_cast<std::ptrdiff_t>(row) * width_ + area.x;
-        found += static_cast<int>(std::count(start, start + area.width, rgb));
-    }
-    return found;
-}
-
-Screenshot::Box Screenshot::boundsOfNot(std::uint32_t background, int x, int y, int width,
-                                        int height) const {
-    const Box area = clip(x, y, width, height);
-    int left = area.x + area.width;
-    int top = area.y + area.height;
-    int right = area.x - 1;
-    int bottom = area.y - 1;
-    for (int row = area.y; row < area.y + area.height; ++row) {
-        for (int column = area.x; column < area.x + area.width; ++column) {
-            if (pixels_[static_cast<std::size_t>(row) * width_ + column] != background) {
-                left = std::min(left, column);
-                right = std::max(right, column);
-                top = std::min(top, row);
-                bottom = std::max(bottom, row);
-            }
-        }
-    }
-    if (right < left) {
-        return Box{};
-    }
-    return Box{left, top, right - left + 1, bottom - top + 1};
-}
-
 void Screenshot::save(const std::string& path) const {
     const std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface(
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_), cairo_surface_destroy);
@@ -573,17 +517,6 @@ void Screenshot::save(const std::string& path) const {
     const cairo_status_t status = cairo_surface_write_to_png(surface.get(), path.c_str());
     if (status != CAIRO_STATUS_SUCCESS) {
         throw std::runtime_error("cannot write " + path + ": " + cairo_status_to_string(status));
-    }
-}
-
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        const bool holds = condition();
-        if (holds || std::chrono::steady_clock::now() >= deadline) {
-            return holds;
-        }
-        std::this_thread::sleep_for(kConditionPoll);
     }
 }
 

@@ -6,9 +6,14 @@
 
 #include "tests/support/XServer.h"
 #include "ui/Component.h"
+#ifdef _WIN32
+#include "ui/win32/NativeWindow.h"
+#else
 #include "ui/x11/NativeWindow.h"
+#endif
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -51,7 +56,15 @@ public:
         std::lock_guard<std::mutex> lock(commandsLock);
         return commands;
     }
-    unsigned long xid() const { return ui::x11::windowId(handle()); }
+    // The window as the helpers of tests/support/XServer.h name it on this system.
+    unsigned long xid() const {
+#ifdef _WIN32
+        return static_cast<unsigned long>(
+            reinterpret_cast<std::uintptr_t>(ui::win32::windowHandle(handle())));
+#else
+        return ui::x11::windowId(handle());
+#endif
+    }
 
     std::atomic<int> creations{0};
     std::atomic<int> destructions{0};

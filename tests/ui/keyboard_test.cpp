@@ -38,8 +38,20 @@ protected:
         for (const std::string& key : keys) {
             pressKey(key);
         }
-        eventually([&] { return frame->recordedCommands().size() >= expected; });
-        return frame->recordedCommands();
+        eventually([&] { return buttonCommands().size() >= expected; });
+        return buttonCommands();
+    }
+
+    // The buttons' commands so far: the notifications an edit field sends of its own (the
+    // system's fields do, on Windows) are not what these tests look at.
+    Commands buttonCommands() {
+        Commands commands;
+        for (const auto& command : frame->recordedCommands()) {
+            if (command.second != 3) {
+                commands.push_back(command);
+            }
+        }
+        return commands;
     }
 
     std::unique_ptr<RecordingFrame> frame;
@@ -70,8 +82,8 @@ TEST_F(KeyboardTest, TabMovesAmongTabStopsAndAFocusedButtonTakesEnterItself) {
         {{"Tab", "Tab", "Return"}, {{0, 7}}},
         // Field, Seven, Eight.
         {{"Tab", "Tab", "Tab", "space"}, {{0, 8}}},
-        // Backwards from nothing: the last stop.
-        {{"shift+Tab", "space"}, {{0, 8}}},
+        // Backwards from the first stop: round to the last.
+        {{"Tab", "shift+Tab", "space"}, {{0, 8}}},
         // Round the end: field, Seven, Eight, field, Seven.
         {{"Tab", "Tab", "Tab", "Tab", "Tab", "space"}, {{0, 7}}},
         // The field has the focus: Enter is command 1 for the default button.
@@ -110,7 +122,7 @@ TEST_F(KeyboardTest, EditFieldTakesTypingUpToItsLimit) {
     pressKey("Home");
     typeText("X");
     EXPECT_TRUE(eventually([&] { return field->getText() == "Xabcd"; })) << field->getText();
-    EXPECT_TRUE(frame->recordedCommands().empty()) << "letters in a field are not mnemonics";
+    EXPECT_TRUE(buttonCommands().empty()) << "letters in a field are not mnemonics";
 }
 
 }  // namespace

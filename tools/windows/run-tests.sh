@@ -10,6 +10,11 @@
 # in the folder FENWIX_TEST_NGINX names to the programs. nginx and the wineserver are stopped on
 # every way out, failure included.
 #
+# The programs' windows appear on a private Xvfb of 1024 x 768 at 96 dots per inch, through Wine's
+# X11 driver, where the window tests find them and drive them with the system's input; Xvfb is
+# stopped on every way out too. The prefix is made without any display, so that no installer
+# dialog of Wine's can come up and hold the run.
+#
 # A test given as a shell script runs with the build folder and the source tree as its arguments,
 # in the same prefix (the packaging tests: the DLL's exports, a game built against the installed
 # library).
@@ -24,7 +29,7 @@ source=$(cd "$(dirname "$0")/../.." && pwd)
 
 WINEPREFIX="$build/wine-prefix"
 WINEDEBUG=-all
-# No window system: Wine's error dialogs have nowhere to appear and cannot hold a run up.
+# No window system while the prefix is made.
 WINEDLLOVERRIDES="winex11.drv=;winewayland.drv="
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 unset DISPLAY WAYLAND_DISPLAY
@@ -52,10 +57,22 @@ stop_nginx() {
     nginx_pid=""
 }
 
+xvfb=/usr/bin/Xvfb
+xvfb_dir="$build/xvfb"
+xvfb_pid=""
+
+stop_xvfb() {
+    [ -n "$xvfb_pid" ] || return 0
+    kill -TERM "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+}
+
 stop() {
     stop_nginx
     "$wineserver" -k 2>/dev/null && "$wineserver" -w 2>/dev/null || true
-    rm -rf "$WINEPREFIX" "$nginx_dir"
+    stop_xvfb
+    rm -rf "$WINEPREFIX" "$nginx_dir" "$xvfb_dir"
 }
 trap stop EXIT
 trap 'exit 130' INT TERM
@@ -159,30 +176,98 @@ start_nginx() {
     exit 1
 }
 
+# Starts Xvfb on the first free display number (Xvfb chooses it and writes it once it accepts
+# connections) and sets DISPLAY to it.
+start_xvfb() {
+    [ -x "$xvfb" ] || { echo "$xvfb is missing (Debian package xvfb)" >&2; exit 1; }
+    rm -rf "$xvfb_dir"
+    mkdir -p "$xvfb_dir"
+    "$xvfb" -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset \
+        3>"$xvfb_dir/display" </dev/null >"$xvfb_dir/output.log" 2>&1 &
+    xvfb_pid=$!
+    waited=0
+    while [ "$waited" -lt 200 ]; do
+        number=$(cat "$xvfb_dir/display" 2>/dev/null || true)
+        if [ -n "$number" ]; then
+            DISPLAY=":$number"
+            return
+        fi
+        if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+            break
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    echo "Xvfb did not start:" >&2
+    cat "$xvfb_dir/output.log" >&2
+    exit 1
+}
+
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 started=$(date +%s)
 start_nginx
+start_xvfb
 # Wine's drive Z: is the root of the Linux file system.
 FENWIX_TEST_NGINX="Z:$(printf '%s' "$nginx_dir" | tr / '\\')"
 export FENWIX_TEST_NGINX
 "$wineserver" -p
 "$wine" wineboot --init >/dev/null 2>&1
-# Wine's null display driver: windows can be made (the browser's tests raise one, and COM's
-# start-up makes a hidden one) without any display. The desktop reads the driver only when it
-# starts, so the server starts again.
-"$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+# From now on the X11 driver on the run's Xvfb, and a crash ends its program without a dialog
+# that would wait for someone. The desktop reads the driver only when it starts, so the server
+# starts again.
+"$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f >/dev/null 2>&1
+"$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+    >/dev/null 2>&1
 "$wineserver" -k && "$wineserver" -w
+WINEDLLOVERRIDES="winewayland.drv="
+export DISPLAY WINEDLLOVERRIDES
 "$wineserver" -p
-echo "Wine prefix and nginx ready in $(($(date +%s) - started)) s"
+echo "Wine prefix, nginx and Xvfb ready in $(($(date +%s) - started)) s"
+
+# Programs whose tests each open windows of classes that a process makes only once (the front
+# dialog's, a frame's of a fixed number): every test runs in a process of its own, as ctest runs
+# them on Linux.
+one_test_a_process="ui_tests.exe update_tests.exe"
+
+# The program's tests as filters, one a line: Suite.Test, disabled ones left out.
+list_tests() {
+    "$wine" "$1" --gtest_list_tests | tr -d '\r' | while IFS= read -r line; do
+        case "$line" in
+        "  "*)
+            name=${line#  }
+            name=${name%% *}
+            case "$suite$name" in *DISABLED_*) ;; *) echo "$suite$name" ;; esac
+            ;;
+        *) suite=${line%% *} ;;
+        esac
+    done
+}
+
+# Runs every test of the program in a process of its own; fails when one does.
+run_one_test_a_process() {
+    tests=$(list_tests "$1")
+    [ -n "$tests" ] || return 1
+    status=0
+    for test in $tests; do
+        "$wine" "$1" --gtest_brief=1 --gtest_filter="$test" || status=1
+    done
+    return $status
+}
 
 failed=""
 for program in "$@"; do
-    echo "== $(basename "$program")"
+    name=$(basename "$program")
+    echo "== $name"
     started=$(date +%s)
-    case "$program" in
-    *.sh) sh "$program" "$build" "$source" || failed="$failed $(basename "$program")" ;;
-    *) "$wine" "$(realpath "$program")" --gtest_brief=1 || failed="$failed $(basename "$program")" ;;
+    case " $one_test_a_process " in
+    *" $name "*) run_one_test_a_process "$(realpath "$program")" || failed="$failed $name" ;;
+    *)
+        case "$program" in
+        *.sh) sh "$program" "$build" "$source" || failed="$failed $name" ;;
+        *) "$wine" "$(realpath "$program")" --gtest_brief=1 || failed="$failed $name" ;;
+        esac
+        ;;
     esac
     echo "   $(($(date +%s) - started)) s"
 done

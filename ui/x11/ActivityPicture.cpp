@@ -1,12 +1,27 @@
 #include "ui/x11/ActivityPicture.h"
 
 #include "ui/Scheme.h"
+#include "ui/Text.h"
 #include "ui/x11/Drawing.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace ui::x11 {
+
+namespace {
+
+constexpr int kActivityClip = 150;
+constexpr const char* kActivityModule = "shell32.dll";
+
+}  // namespace
+
+bool isActivityClip(int clip, const std::string& moduleFileName) {
+    const std::size_t slash = moduleFileName.find_last_of("\\/");
+    const std::string base =
+        slash == std::string::npos ? moduleFileName : moduleFileName.substr(slash + 1);
+    return clip == kActivityClip && compareIgnoringCase(base, kActivityModule) == 0;
+}
 
 void paintActivityPicture(cairo_t* cr, int width, int height, int picture) {
     // 48 x 40 pixels, centred.

@@ -9,8 +9,13 @@
 #include <cairo.h>
 
 #include <chrono>
+#include <string>
 
 namespace ui::x11 {
+
+// Whether clip number clip of the module moduleFileName is the one this picture stands for: clip
+// 150 of "shell32.dll", the module named with or without a folder, in any case.
+bool isActivityClip(int clip, const std::string& moduleFileName);
 
 // The number of pictures of the clip, and the time each is shown.
 constexpr int kActivityPictures = 16;

@@ -216,6 +216,11 @@ void X11Host::showText(WindowState& window) {
     invalidate(window);
 }
 
+bool X11Host::openClip(WindowState&, int clip, const std::string& moduleFileName) {
+    // The one clip there is: the toolkit's own drawing of the shell's activity picture.
+    return isActivityClip(clip, moduleFileName);
+}
+
 void X11Host::fontChanged(WindowState&) {
     // Controls are drawn with their state's font at every paint; nothing is cached.
 }

@@ -43,6 +43,8 @@ public:
     void show(WindowState& window, bool visible) override;
     void invalidate(WindowState& window) override;
     void showText(WindowState& window) override;
+    std::string windowText(WindowState& window) override { return window.text(); }
+    bool openClip(WindowState& window, int clip, const std::string& moduleFileName) override;
     void fontChanged(WindowState& window) override;
     void activate(WindowState& frameWindow) override;
     void minimise(WindowState& frameWindow) override;
