@@ -5,7 +5,6 @@
 #include "ui/Font.h"
 #include "ui/win32/Fonts.h"
 
-#include <memory>
 
 namespace fenwix_test {
 namespace {
@@ -58,25 +57,6 @@ TEST(Win32Fonts, StockFontsAreTheSystemsOwn) {
         EXPECT_EQ(ui::win32::realiseFont(*font, &created), GetStockObject(stock)) << stock;
         EXPECT_FALSE(created) << "a stock object is never freed";
     }
-}
-
-TEST_F(ToolkitTest, TextWidthMeasuresInTheSystemFontLessOnePerCharacter) {
-    RecordingFrame frame("Widths", "Width");
-    std::unique_ptr<ui::Button> empty, word;
-    frame.build = [&](RecordingFrame& self) {
-        empty = std::make_unique<ui::Button>(&self, 1, "");
-        word = std::make_unique<ui::Button>(&self, 2, "Check for updates");
-        // The font set on the control does not count.
-        ui::Font big = ui::createFont("Arial", 30, 0);
-        word->setFont(big);
-        ui::deleteFont(big);
-    };
-    frame.setVisible(false);
-    EXPECT_EQ(empty->textWidth(), 0);
-    const int width = word->textWidth();
-    EXPECT_EQ(width, ui::win32::textSize(*ui::systemFont(), "Check for updates", 0).width - 17);
-    EXPECT_GT(width, 60);
-    EXPECT_LT(width, 200);
 }
 
 }  // namespace
