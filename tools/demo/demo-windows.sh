@@ -2,8 +2,8 @@
 # The fenwix demo on Windows, under wine64: the development update service (nginx on Linux), a
 # throwaway Wine prefix whose registry is filled from the same .reg text the Linux demo imports,
 # and the Windows sample game on an Xvfb of its own, played by itself with xdotool (Wine's
-# windows are X windows): the front dialog's buttons, a round of targets, an error report. It
-# saves a screenshot of each step in OUT_FOLDER and prints what happened.
+# windows are X windows): the front dialog's buttons, a round of targets, the ad, an error
+# report. It saves a screenshot of each step in OUT_FOLDER and prints what happened.
 #
 #   demo-windows.sh WINDOWS_BUILD_FOLDER OUT_FOLDER
 #
@@ -23,7 +23,10 @@ wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 WINEPREFIX="$out/wine-prefix"
 WINEDEBUG=-all
-export WINEPREFIX WINEDEBUG
+# Without the .NET and HTML engines, which this prefix does not need, no installer of Wine's own
+# asks to download them and holds the game meanwhile.
+WINEDLLOVERRIDES="mscoree=;mshtml="
+export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 
 rm -rf "$out/service" "$out/ads" "$WINEPREFIX" "$out"/*.png "$out"/*.log
 mkdir -p "$out/ads"
@@ -50,22 +53,22 @@ port=$("$tools/update-service/serve.sh" start "$out/service")
 say "update service: http://127.0.0.1:$port (nginx, files in $out/service)"
 
 start_xvfb
-# Without the .NET and HTML engines, which this prefix does not need, no installer of Wine's own
-# asks to download them.
 mkdir -p "$WINEPREFIX"
 "$wineserver" -p
-WINEDLLOVERRIDES="mscoree=;mshtml=" "$wine" wineboot --init >/dev/null 2>&1
+"$wine" wineboot --init >/dev/null 2>&1
 "$here/store-reg.sh" "$port" "$(windows_path "$out/ads")" 'C:\Games\Target Practice' \
     'C:\Games\2002' >"$out/store.reg"
 "$wine" regedit /S "$(windows_path "$out/store.reg")"
 say "machine store: the registry of a fresh Wine prefix (Target Practice is game 7001, its check is due)"
 
 # The browser stand-in: the recording automation object of the tests, registered for the
-# Internet Explorer class, which writes the pages it is sent to into browser.log.
-"$wine" reg add 'HKCU\Software\Classes\CLSID\{0002DF01-0000-0000-C000-000000000046}\InprocServer32' \
+# Internet Explorer class in place of Wine's own browser, which writes the pages it is sent to
+# into browser.log. The machine's classes are where Wine's browser is registered; a registration
+# of the user's would leave Wine's browser in charge.
+explorer_class='HKLM\Software\Classes\CLSID\{0002DF01-0000-0000-C000-000000000046}'
+"$wine" reg add "$explorer_class\InprocServer32" \
     /ve /d "$(windows_path "$build/tests/recording_browser.dll")" /f >/dev/null 2>&1
-"$wine" reg add 'HKCU\Software\Classes\CLSID\{0002DF01-0000-0000-C000-000000000046}\InprocServer32' \
-    /v ThreadingModel /d Apartment /f >/dev/null 2>&1
+"$wine" reg add "$explorer_class\InprocServer32" /v ThreadingModel /d Apartment /f >/dev/null 2>&1
 export FENWIX_TEST_BROWSER_RECORD="$(windows_path "$out/browser.log")"
 
 say "playing by itself under wine64 on Xvfb $DISPLAY"
@@ -95,16 +98,25 @@ press_right_button "$dialog"
 field=$(window "Target Practice")
 shot 03-game
 play_round "$field"
-shot 05-high-scores
+# The ad comes up in the browser stand-in's window, raised over the game, and takes the keys; the
+# player closes it as any window, and the game has them again.
+window "recording browser" >/dev/null
+shot 05-ad
+xdotool key alt+F4
+window_gone "recording browser"
+shot 06-high-scores
 
 xdotool key --window "$field" e 2>/dev/null
 prompt=$(window "Target Practice: something went wrong")
-shot 06-error-report
+shot 07-error-report
 xdotool key --window "$prompt" Return 2>/dev/null
 wait_for_log "POST /report" "$out/service/access.log"
 xdotool key --window "$field" Escape 2>/dev/null || true
 wait "$game_pid" || true
 
+# The dialog's texts are controls of Wine's drawn inside its window, which X cannot read: the
+# summary gives what the update service answered, and 02-update-found.png shows the dialog.
+say "front dialog: the update service announced version $(sed -n 3p "$tools/update-service/answer.txt")"
 say "ads unpacked into $out/ads:"
 for ad in "$out"/ads/*/; do
     [ -d "$ad" ] && printf '   %s: %s\n' "$(basename "$ad")" "$(ls "$ad" | tr '\n' ' ')"

@@ -20,6 +20,16 @@ window() {
     exit 1
 }
 
+# Waits (up to 30 s) until no visible window has exactly this name.
+window_gone() {
+    for _ in $(seq 300); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    echo "demo: the window named '$1' stayed" >&2
+    exit 1
+}
+
 shot() { sleep 0.3; import -window root "$out/$1.png"; }
 
 wait_for_log() {

@@ -1,8 +1,9 @@
 // A stand-in for the browser automation object: an in-process COM server whose IWebBrowser2
 // writes every call it receives, with its arguments, as one line to the file named by
-// FENWIX_TEST_BROWSER_RECORD. It owns a top-level window, which get_HWND gives out and whose
-// turns between minimized and restored are written to the same file, in order with the calls.
-// With FENWIX_TEST_BROWSER_NO_WINDOW set, get_HWND fails.
+// FENWIX_TEST_BROWSER_RECORD. It owns a top-level window, which get_HWND gives out, which takes
+// the place it is given and shows the address of the page it was sent to, and whose turns between
+// minimized and restored are written to the same file, in order with the calls. With
+// FENWIX_TEST_BROWSER_NO_WINDOW set, get_HWND fails.
 //
 // The tests register it for the Internet Explorer class identifier in a throwaway Wine prefix.
 #include <windows.h>
@@ -54,9 +55,28 @@ std::string variantType(const VARIANT* value) {
     return value == nullptr ? "null" : std::to_string(value->vt);
 }
 
+// The page the object was last sent to, which its windows show as a browser would show the page
+// itself. Windows and calls share the thread that made the object (its apartment).
+std::string lastPage;
+
+void paintPage(HWND window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT client;
+    GetClientRect(window, &client);
+    InflateRect(&client, -12, -12);
+    const std::string text = "The browser would show the page\n\n" + lastPage;
+    DrawTextA(dc, text.c_str(), -1, &client, DT_WORDBREAK | DT_NOPREFIX);
+    EndPaint(window, &paint);
+}
+
 // Only changes between minimized and restored are written: how many messages a change takes is
 // the window system's business.
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        paintPage(window);
+        return 0;
+    }
     const LONG_PTR minimized = wParam == SIZE_MINIMIZED;
     if (message == WM_SIZE && minimized != GetWindowLongPtrA(window, GWLP_USERDATA)) {
         SetWindowLongPtrA(window, GWLP_USERDATA, minimized);
@@ -70,6 +90,7 @@ HWND createWindow() {
         WNDCLASSA description{};
         description.lpfnWndProc = windowProcedure;
         description.hInstance = module;
+        description.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
         description.lpszClassName = "FenwixRecordingBrowser";
         return RegisterClassA(&description);
     }();
@@ -80,7 +101,13 @@ HWND createWindow() {
 
 class RecordingBrowser final : public IWebBrowser2 {
 public:
-    RecordingBrowser() : window_(createWindow()) {}
+    RecordingBrowser() : window_(createWindow()) {
+        RECT bounds;
+        if (window_ != nullptr && GetWindowRect(window_, &bounds)) {
+            place_ = {bounds.left, bounds.top, bounds.right - bounds.left,
+                      bounds.bottom - bounds.top};
+        }
+    }
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
@@ -121,8 +148,12 @@ public:
     HRESULT STDMETHODCALLTYPE GoSearch() override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE Navigate(BSTR url, VARIANT* flags, VARIANT* targetFrame,
                                        VARIANT* postData, VARIANT* headers) override {
-        record("Navigate " + narrow(url) + " " + variantType(flags) + " " +
-               variantType(targetFrame) + " " + variantType(postData) + " " + variantType(headers));
+        lastPage = narrow(url);
+        record("Navigate " + lastPage + " " + variantType(flags) + " " + variantType(targetFrame) +
+               " " + variantType(postData) + " " + variantType(headers));
+        if (window_ != nullptr) {
+            InvalidateRect(window_, nullptr, TRUE);
+        }
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Refresh() override { return E_NOTIMPL; }
@@ -135,13 +166,21 @@ public:
     HRESULT STDMETHODCALLTYPE get_TopLevelContainer(VARIANT_BOOL*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_Type(BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_Left(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Left(LONG value) override { return put("put_Left", value); }
+    HRESULT STDMETHODCALLTYPE put_Left(LONG value) override {
+        return place("put_Left", value, &place_.left);
+    }
     HRESULT STDMETHODCALLTYPE get_Top(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Top(LONG value) override { return put("put_Top", value); }
+    HRESULT STDMETHODCALLTYPE put_Top(LONG value) override {
+        return place("put_Top", value, &place_.top);
+    }
     HRESULT STDMETHODCALLTYPE get_Width(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Width(LONG value) override { return put("put_Width", value); }
+    HRESULT STDMETHODCALLTYPE put_Width(LONG value) override {
+        return place("put_Width", value, &place_.width);
+    }
     HRESULT STDMETHODCALLTYPE get_Height(LONG*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE put_Height(LONG value) override { return put("put_Height", value); }
+    HRESULT STDMETHODCALLTYPE put_Height(LONG value) override {
+        return place("put_Height", value, &place_.height);
+    }
     HRESULT STDMETHODCALLTYPE get_LocationName(BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_LocationURL(BSTR*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_Busy(VARIANT_BOOL*) override { return E_NOTIMPL; }
@@ -220,8 +259,21 @@ private:
         return S_OK;
     }
 
+    // The window takes the place it is given, so that it stands where the browser's would.
+    HRESULT place(const char* name, LONG value, LONG* field) {
+        *field = value;
+        if (window_ != nullptr) {
+            SetWindowPos(window_, nullptr, place_.left, place_.top, place_.width, place_.height,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        return put(name, value);
+    }
+
     std::atomic<ULONG> references_{1};
     HWND window_;
+    struct {
+        LONG left = 0, top = 0, width = 0, height = 0;
+    } place_;
 };
 
 class Factory final : public IClassFactory {
