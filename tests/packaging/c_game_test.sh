@@ -12,33 +12,15 @@
 set -eu
 build=$(realpath "$1")
 source=$(realpath "$2")
-work=$(mktemp -d)
-service="$work/service"
-cleanup() {
-    "$source/tools/update-service/serve.sh" stop "$service" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" >/dev/null
+. "$source/tests/packaging/game_setup.sh"
 strict="-std=c89 -pedantic-errors -Wall -Wextra -Werror"
-port=$("$source/tools/update-service/serve.sh" start "$service")
-mkdir -p "$work/ads"
 
 if [ -f "$build/fenwix.dll" ]; then
-    arch=$(sed -n 's/^CMAKE_SYSTEM_PROCESSOR:[A-Z]*=//p' "$build/CMakeCache.txt")
-    [ -n "$arch" ] || arch=x86_64
-    wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
     # shellcheck disable=SC2086
     "$arch-w64-mingw32-gcc" $strict -o "$work/c_game.exe" "$source/tests/packaging/c_game.c" \
         -I"$prefix/include" "$prefix/lib/libfenwix.dll.a"
     cp "$prefix/bin/fenwix.dll" "$work/"
-    "$source/tools/demo/store-reg.sh" "$port" "$("$wine" winepath -w "$work/ads" 2>/dev/null)" \
-        'C:\Games\Target Practice' 'C:\Games\2002' >"$work/store.reg"
-    # A fresh record: a check made by an earlier run would not be due.
-    "$wine" reg delete 'HKLM\SOFTWARE\Orvak' /f >/dev/null 2>&1 || true
-    "$wine" regedit /S "$("$wine" winepath -w "$work/store.reg" 2>/dev/null)"
+    fill_wine_registry
     "$wine" "$work/c_game.exe"
 else
     pcdir=$(dirname "$(find "$prefix" -name fenwix.pc)")

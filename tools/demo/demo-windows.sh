@@ -12,12 +12,8 @@
 # is stopped when it ends, the prefix removed.
 set -eu
 
-build=$(cd "$1" && pwd)
-mkdir -p "$2"
-out=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-tools=$(dirname "$here")
-round_seconds=${FENWIX_DEMO_ROUND_SECONDS:-20}
+. "$here/play.sh"
 
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
@@ -43,8 +39,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-game_log="$out/game.log"
-. "$here/play.sh"
 
 # A Linux path as Wine's drive Z: names it.
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }

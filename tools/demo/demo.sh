@@ -11,12 +11,8 @@
 # Everything it starts is stopped when it ends.
 set -eu
 
-build=$(cd "$1" && pwd)
-mkdir -p "$2"
-out=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-tools=$(dirname "$here")
-round_seconds=${FENWIX_DEMO_ROUND_SECONDS:-20}
+. "$here/play.sh"
 
 # A fresh run: the store, the ads, the service and the records of the last run go.
 rm -rf "$out/service" "$out/ads" "$out/bin" "$out"/*.png "$out"/*.log "$out"/registry.db*
@@ -31,9 +27,6 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-
-game_log="$out/game.log"
-. "$here/play.sh"
 
 port=$("$tools/update-service/serve.sh" start "$out/service")
 say "update service: http://127.0.0.1:$port (nginx, files in $out/service)"
@@ -84,6 +77,7 @@ field=""
 for _ in $(seq 300); do
     field=$(xdotool search --onlyvisible --classname '^TargetPractice$' 2>/dev/null | head -n 1) || true
     [ -n "$field" ] && break
+    game_runs
     sleep 0.1
 done
 shot 03-game

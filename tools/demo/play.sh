@@ -1,9 +1,24 @@
-# What both demos share once the game runs on an X display (Linux's own windows, or Wine's):
-# finding windows by name, screenshots, waiting for a log line, and a player who clicks the
-# targets. Sourced by demo.sh and demo-windows.sh, which set out (the output folder), game_pid,
-# game_log and round_seconds.
+# What both demos share: their arguments (BUILD_FOLDER OUT_FOLDER) and, once the game runs on an
+# X display (Linux's own windows, or Wine's), finding windows by name, screenshots, waiting for a
+# log line, and a player who clicks the targets. Sourced by demo.sh and demo-windows.sh with
+# their arguments and here (their folder) set; they set game_pid once the game runs.
+
+build=$(cd "$1" && pwd)
+mkdir -p "$2"
+out=$(cd "$2" && pwd)
+tools=$(dirname "$here")
+round_seconds=${FENWIX_DEMO_ROUND_SECONDS:-20}
+game_log="$out/game.log"
 
 say() { printf '== %s\n' "$*"; }
+
+# Ends the demo, with what the game said, when the game has ended before its time.
+game_runs() {
+    kill -0 "$game_pid" 2>/dev/null && return 0
+    echo "demo: the game ended early" >&2
+    cat "$game_log" >&2
+    exit 1
+}
 
 # Waits (up to 30 s) until a visible window has exactly this name, and prints its id.
 window() {
@@ -13,7 +28,7 @@ window() {
             echo "$id"
             return 0
         fi
-        kill -0 "$game_pid" 2>/dev/null || { echo "demo: the game ended early" >&2; cat "$game_log" >&2; exit 1; }
+        game_runs
         sleep 0.1
     done
     echo "demo: no window named '$1' came" >&2

@@ -1,0 +1,32 @@
+# What the game tests share, sourced with build and source set: a work folder removed at the end,
+# the build installed into $prefix, the development update service (nginx on loopback) on $port,
+# an empty ads folder, and for a Windows build its architecture, Wine, and the prefix's registry
+# filled afresh.
+work=$(mktemp -d)
+service="$work/service"
+cleanup() {
+    "$source/tools/update-service/serve.sh" stop "$service" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+port=$("$source/tools/update-service/serve.sh" start "$service")
+mkdir -p "$work/ads"
+
+if [ -f "$build/fenwix.dll" ]; then
+    arch=$(sed -n 's/^CMAKE_SYSTEM_PROCESSOR:[A-Z]*=//p' "$build/CMakeCache.txt")
+    [ -n "$arch" ] || arch=x86_64
+    wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+fi
+
+# Fills the Wine prefix's registry with the demo's .reg text, pointing at the service and the
+# ads folder. What an earlier run left goes first: its check made and its ads registered, the
+# game would neither check nor fetch again.
+fill_wine_registry() {
+    "$source/tools/demo/store-reg.sh" "$port" "$("$wine" winepath -w "$work/ads" 2>/dev/null)" \
+        'C:\Games\Target Practice' 'C:\Games\2002' >"$work/store.reg"
+    "$wine" reg delete 'HKLM\SOFTWARE\Orvak' /f >/dev/null 2>&1 || true
+    "$wine" regedit /S "$("$wine" winepath -w "$work/store.reg" 2>/dev/null)"
+}
