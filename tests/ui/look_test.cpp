@@ -114,17 +114,17 @@ TEST_F(LookTest, EveryControlOnOneFrame) {
     });
     ui::deleteFont(bold);
     frame->setText("Every control");
-    auto drawnIn = [&](const Screenshot& shot, int x, int width) {
-        return shot.boundsOfNot(face, client.x + x, client.y + 90, width, 50).width > 0;
+    auto clipShown = [&](const Screenshot& shot) {
+        return shot.boundsOfNot(face, client.x + 250, client.y + 90, 80, 50).width > 0;
     };
     // Everything is up once the edit field's white, the status bar's text and the clip (or its
     // absence) are there.
     const Screenshot shot = screenWhere([&](const Screenshot& s) {
         return s.count(0xFFFFFF, client.x + 10, client.y + 100, 180, 22) > 0 &&
                s.boundsOfNot(face, client.x, client.y + 230, 100, 20).width > 0 &&
-               drawnIn(s, 250, 80) == shellHasClip(kClip);
+               clipShown(s) == shellHasClip(kClip);
     });
-    EXPECT_EQ(drawnIn(shot, 250, 80), shellHasClip(kClip))
+    EXPECT_EQ(clipShown(shot), shellHasClip(kClip))
         << "the clip is shown where the shell has it, and nothing where it has none";
     EXPECT_EQ(shot.count(face, client.x + 330, client.y + 90, 60, 50), 60 * 50)
         << "a missing clip leaves the control empty";
