@@ -24,10 +24,10 @@ list(APPEND FENWIX_LINUX_ONLY_TESTS report/system_info_test.cpp)
 # Reports that count from two processes forked off the test; the registry's transaction across
 # processes is checked by the platform tests on Windows.
 list(APPEND FENWIX_LINUX_ONLY_TESTS report/error_counter_processes_test.cpp)
-# What the toolkit draws itself on X (the look of its controls and of its own prompt, its fonts
-# through pango), the icon as an X property, and the toolkit without a display, which Windows
-# does not have: the system draws the controls and the message box there.
-list(APPEND FENWIX_LINUX_ONLY_TESTS ui/look_test.cpp ui/font_test.cpp ui/frame_x11_test.cpp
+# What the toolkit draws itself on X (the bevels and colours of its controls, its fonts through
+# pango), the icon as an X property, and the toolkit and its prompt without a display, which
+# Windows does not have: the system draws the controls and the message box there.
+list(APPEND FENWIX_LINUX_ONLY_TESTS ui/look_x11_test.cpp ui/font_test.cpp ui/frame_x11_test.cpp
                                     ui/prompt_x11_test.cpp)
 # The front dialog without a display, and its update page opened through the browser stand-ins.
 list(APPEND FENWIX_LINUX_ONLY_TESTS update/front_dialog_linux_test.cpp)
@@ -43,9 +43,11 @@ list(TRANSFORM FENWIX_LINUX_ONLY_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 # display found and driven through the system.
 add_library(fenwix_test_support STATIC support/ScriptedServer.cpp support/NginxServer.cpp
                                        support/win32/NginxServer.cpp support/win32/SelfProcess.cpp
-                                       support/WindowChecks.cpp support/win32/XServer.cpp)
+                                       support/WindowChecks.cpp support/win32/XServer.cpp
+                                       support/win32/Screenshot.cpp support/SolidPng.cpp)
 target_include_directories(fenwix_test_support PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(fenwix_test_support PUBLIC ACE::ACE Threads::Threads psapi user32 gdi32)
+target_link_libraries(fenwix_test_support PUBLIC ACE::ACE Threads::Threads ZLIB::ZLIB psapi user32
+                                                 gdi32 ole32 windowscodecs)
 add_library(fenwix_test_main OBJECT support/win32/TestMain.cpp)
 target_link_libraries(fenwix_test_main PRIVATE ACE::ACE gtest)
 

@@ -1,8 +1,9 @@
-// What the window tests check on either system: the pixels of a screenshot, and waiting for a
-// condition that another thread or process brings about.
+// What the window tests check on either system: the pixels of a screenshot, where screenshots are
+// kept, and waiting for a condition that another thread or process brings about.
 #include "tests/support/XServer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -12,6 +13,12 @@ namespace fenwix_test {
 namespace {
 
 constexpr auto kConditionPoll = std::chrono::milliseconds(20);
+
+#ifdef _WIN32
+constexpr const char* kSystemSuffix = "-windows";
+#else
+constexpr const char* kSystemSuffix = "";
+#endif
 
 }  // namespace
 
@@ -68,6 +75,12 @@ Screenshot::Box Screenshot::boundsOfNot(std::uint32_t background, int x, int y, 
         return Box{};
     }
     return Box{left, top, right - left + 1, bottom - top + 1};
+}
+
+void keepScreenshot(const Screenshot& shot, const std::string& name) {
+    if (const char* folder = std::getenv("FENWIX_SCREENSHOTS")) {
+        shot.save(std::string(folder) + "/" + name + kSystemSuffix + ".png");
+    }
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {

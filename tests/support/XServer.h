@@ -103,8 +103,9 @@ std::string windowClass(unsigned long window);
 // carrying WM_DELETE_WINDOW. Nothing happens when the window no longer exists.
 void requestClose(unsigned long window);
 
-// The whole screen at one moment, taken with ImageMagick's import and read back with cairo. The
-// pointer is not part of it. take() throws std::runtime_error when import fails.
+// The whole screen at one moment, without the pointer: on Linux taken with ImageMagick's import
+// and read back with cairo, on Windows copied from the screen with GDI and saved with the system's
+// imaging component. take() throws std::runtime_error when the screen cannot be read.
 class Screenshot {
 public:
     struct Box {
@@ -122,7 +123,8 @@ public:
     // The smallest box around the pixels inside the rectangle (clipped to the screen) whose colour
     // is not background; width and height 0 when there are none.
     Box boundsOfNot(std::uint32_t background, int x, int y, int width, int height) const;
-    // Writes the screen as a PNG file; throws std::runtime_error when it cannot.
+    // Writes the screen as a PNG file; throws std::runtime_error when it cannot. On Windows under
+    // Wine a Linux path (/work/...) is taken in Wine's drive form (Z:\work\...).
     void save(const std::string& path) const;
 
 private:
@@ -134,6 +136,10 @@ private:
     // 0xRRGGBB row after row, width_ to a row.
     std::vector<std::uint32_t> pixels_;
 };
+
+// When FENWIX_SCREENSHOTS names a folder, saves the screenshot there as <name>.png on Linux and as
+// <name>-windows.png on Windows, so that one folder can hold the pictures of both systems.
+void keepScreenshot(const Screenshot& shot, const std::string& name);
 
 // Asks condition every 20 ms until it holds or timeout has passed, and returns its last answer.
 // For waiting on what another thread or process does, in place of a fixed sleep.

@@ -1,43 +1,18 @@
-// What a person sees: screenshots of frames and controls.
-#include "tests/ui/frame_fixture.h"
+// What a person sees of what the toolkit decides, on either host: where controls are drawn and
+// when, how a label wraps, where an image and the status bar go, what an animation shows.
+#include "tests/ui/look_fixture.h"
 
-#include "fenwix.h"
+#include "tests/support/SolidPng.h"
 #include "ui/Image.h"
-#include "ui/Scheme.h"
 
-#include <cairo.h>
-
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <random>
+#include <vector>
 
 namespace fenwix_test {
 namespace {
-
-constexpr std::uint32_t kFace = ui::kButtonFace;
-
-// A frame of 400 x 250 client pixels at a known place, built by build.
-class LookTest : public ToolkitTest {
-protected:
-    void open(const std::function<void(RecordingFrame&)>& build) {
-        frame = std::make_unique<RecordingFrame>("Look", "Look");
-        frame->build = build;
-        client = showFrame(*frame, 400, 250);
-    }
-
-    // A screenshot once condition holds for one, or the last one taken.
-    Screenshot screenWhere(const std::function<bool(const Screenshot&)>& condition) {
-        Screenshot shot = Screenshot::take();
-        eventually([&] {
-            shot = Screenshot::take();
-            return condition(shot);
-        });
-        return shot;
-    }
-
-    std::unique_ptr<RecordingFrame> frame;
-    WindowGeometry client;
-};
 
 TEST_F(LookTest, HiddenControlIsNotDrawnUntilShown) {
     std::unique_ptr<ui::Button> button;
@@ -46,50 +21,22 @@ TEST_F(LookTest, HiddenControlIsNotDrawnUntilShown) {
         button->setBounds(20, 20, 100, 30);
     });
     auto drawn = [&](const Screenshot& shot) {
-        return shot.boundsOfNot(kFace, client.x, client.y, client.width, client.height).width > 0;
+        return shot.boundsOfNot(face, client.x, client.y, client.width, client.height).width > 0;
     };
     // The frame itself is drawn: its whole client area in the face colour.
     const Screenshot hidden = screenWhere([&](const Screenshot& shot) {
-        return shot.count(kFace, client.x, client.y, client.width, client.height) ==
+        return shot.count(face, client.x, client.y, client.width, client.height) ==
                client.width * client.height;
     });
     EXPECT_FALSE(drawn(hidden));
     button->setVisible(true);
     const Screenshot shown = screenWhere(drawn);
     const Screenshot::Box box =
-        shown.boundsOfNot(kFace, client.x, client.y, client.width, client.height);
+        shown.boundsOfNot(face, client.x, client.y, client.width, client.height);
     EXPECT_EQ(box.x, client.x + 20);
     EXPECT_EQ(box.y, client.y + 20);
     EXPECT_EQ(box.width, 100);
     EXPECT_EQ(box.height, 30);
-}
-
-TEST_F(LookTest, DefaultButtonWearsABlackFrameThatMovesWithTheDefault) {
-    std::unique_ptr<ui::Button> first, second;
-    open([&](RecordingFrame& self) {
-        first = std::make_unique<ui::Button>(&self, 1, "First");
-        first->setBounds(20, 20, 100, 30);
-        first->setVisible(true);
-        second = std::make_unique<ui::Button>(&self, 2, "Second");
-        second->setBounds(140, 20, 100, 30);
-        second->setVisible(true);
-    });
-    // Black all round the button's edge: 2 x 100 + 2 x 28 pixels.
-    auto framed = [&](const Screenshot& shot, int x) {
-        const int top = shot.count(0x000000, client.x + x, client.y + 20, 100, 1);
-        const int left = shot.count(0x000000, client.x + x, client.y + 20, 1, 30);
-        return top == 100 && left == 30;
-    };
-    first->setDefault();
-    Screenshot shot = screenWhere([&](const Screenshot& s) { return framed(s, 20); });
-    EXPECT_TRUE(framed(shot, 20));
-    EXPECT_FALSE(framed(shot, 140));
-    second->setDefault();
-    shot = screenWhere([&](const Screenshot& s) { return framed(s, 140) && !framed(s, 20); });
-    EXPECT_TRUE(framed(shot, 140));
-    EXPECT_FALSE(framed(shot, 20)) << "the old default is a plain button again";
-    // A plain button's top-left edge is the white highlight.
-    EXPECT_EQ(shot.pixel(client.x + 20, client.y + 20), ui::kHighlight);
 }
 
 TEST_F(LookTest, LabelWrapsWordsWithinItsWidth) {
@@ -104,7 +51,7 @@ TEST_F(LookTest, LabelWrapsWordsWithinItsWidth) {
         single->setVisible(true);
     });
     auto ink = [&](const Screenshot& shot, int x) {
-        return shot.boundsOfNot(kFace, client.x + x, client.y + 20, 120, 100);
+        return shot.boundsOfNot(face, client.x + x, client.y + 20, 120, 100);
     };
     const Screenshot shot = screenWhere(
         [&](const Screenshot& s) { return ink(s, 20).width > 0 && ink(s, 200).width > 0; });
@@ -116,6 +63,10 @@ TEST_F(LookTest, LabelWrapsWordsWithinItsWidth) {
 }
 
 TEST_F(LookTest, EveryControlOnOneFrame) {
+    // The shell's activity clip, and a number none of the shell's clips has.
+    constexpr int kClip = 150;
+    constexpr int kMissingClip = 999;
+    ASSERT_FALSE(shellHasClip(kMissingClip));
     std::unique_ptr<ui::Label> label;
     std::unique_ptr<ui::Box> box;
     std::unique_ptr<ui::TextField> field;
@@ -138,11 +89,11 @@ TEST_F(LookTest, EveryControlOnOneFrame) {
         field->setText("Edit field");
         field->setBounds(10, 100, 180, 22);
         field->setVisible(true);
-        animation = std::make_unique<ui::Animation>(&self, 116, 150, "shell32.dll");
+        animation = std::make_unique<ui::Animation>(&self, 116, kClip, "shell32.dll");
         animation->setBounds(250, 90, 80, 50);
         animation->setVisible(true);
         animation->play(-1);
-        empty = std::make_unique<ui::Animation>(&self, 117, 151, "shell32.dll");
+        empty = std::make_unique<ui::Animation>(&self, 117, kMissingClip, "shell32.dll");
         empty->setBounds(330, 90, 60, 50);
         empty->setVisible(true);
         empty->play(-1);
@@ -163,52 +114,45 @@ TEST_F(LookTest, EveryControlOnOneFrame) {
     });
     ui::deleteFont(bold);
     frame->setText("Every control");
-    auto animationArea = [&](const Screenshot& shot) {
-        return shot.boundsOfNot(kFace, client.x + 250, client.y + 90, 80, 50);
+    auto clipShown = [&](const Screenshot& shot) {
+        return shot.boundsOfNot(face, client.x + 250, client.y + 90, 80, 50).width > 0;
     };
-    const Screenshot first =
-        screenWhere([&](const Screenshot& s) { return animationArea(s).width > 0; });
-    // The activity picture moves; the other clip stays empty.
-    EXPECT_TRUE(eventually([&] {
-        const Screenshot later = Screenshot::take();
-        for (int y = 90; y < 140; ++y) {
-            for (int x = 250; x < 330; ++x) {
-                if (later.pixel(client.x + x, client.y + y) !=
-                    first.pixel(client.x + x, client.y + y)) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    }));
-    EXPECT_EQ(first.count(kFace, client.x + 330, client.y + 90, 60, 50), 60 * 50);
-    // The status bar lies along the bottom whatever bounds it was given.
-    const Screenshot::Box bar =
-        first.boundsOfNot(kFace, client.x, client.y + 210, client.width, 40);
-    EXPECT_EQ(bar.y + bar.height, client.y + client.height);
-    EXPECT_GE(bar.width, client.width - 4);
-    // The etched line: shadow above highlight.
-    EXPECT_EQ(first.pixel(client.x + 100, client.y + 80), ui::kShadow);
-    EXPECT_EQ(first.pixel(client.x + 100, client.y + 81), ui::kHighlight);
-    if (const char* folder = std::getenv("FENWIX_SCREENSHOTS")) {
-        first.save(std::string(folder) + "/toolkit-frame.png");
-    }
+    // Everything is up once the edit field's white, the status bar's text and the clip (or its
+    // absence) are there.
+    const Screenshot shot = screenWhere([&](const Screenshot& s) {
+        return s.count(0xFFFFFF, client.x + 10, client.y + 100, 180, 22) > 0 &&
+               s.boundsOfNot(face, client.x, client.y + 230, 100, 20).width > 0 &&
+               clipShown(s) == shellHasClip(kClip);
+    });
+    EXPECT_EQ(clipShown(shot), shellHasClip(kClip))
+        << "the clip is shown where the shell has it, and nothing where it has none";
+    EXPECT_EQ(shot.count(face, client.x + 330, client.y + 90, 60, 50), 60 * 50)
+        << "a missing clip leaves the control empty";
+    // The status bar lies along the bottom whatever bounds it was given, drawn across the frame.
+    const std::vector<ChildWindow> children = viewableChildren(frame->xid());
+    const auto bar = std::find_if(children.begin(), children.end(), [](const ChildWindow& child) {
+        return child.name == "Status bar";
+    });
+    ASSERT_NE(bar, children.end());
+    EXPECT_EQ(bar->x, 0);
+    EXPECT_EQ(bar->width, client.width);
+    EXPECT_EQ(bar->y + bar->height, client.height);
+    EXPECT_GT(bar->height, 10);
+    const Screenshot::Box ink =
+        shot.boundsOfNot(face, client.x, client.y + bar->y, client.width, bar->height);
+    EXPECT_GE(ink.width, client.width - 4);
+    keepScreenshot(shot, "toolkit-frame");
 }
 
 TEST_F(LookTest, ImageDrawsABitmapFromPngAtItsPosition) {
-    const std::filesystem::path png = std::filesystem::temp_directory_path() /
-                                      ("fenwix-image-" + std::to_string(getpid()) + ".png");
-    cairo_surface_t* source = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 30, 20);
-    cairo_t* cr = cairo_create(source);
-    cairo_set_source_rgb(cr, 0, 0, 1);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_write_to_png(source, png.c_str());
-    cairo_surface_destroy(source);
-    HBITMAP bitmap = Fenwix_LoadBitmap(png.c_str());
+    const std::filesystem::path png =
+        std::filesystem::temp_directory_path() /
+        ("fenwix-image-" + std::to_string(std::random_device{}()) + ".png");
+    writeSolidPng(png.string(), 30, 20, 0x0000FF);
+    HBITMAP bitmap = ui::loadBitmap(png.string().c_str());
     std::filesystem::remove(png);
     ASSERT_NE(bitmap, nullptr);
-    EXPECT_EQ(Fenwix_LoadBitmap(png.c_str()), nullptr) << "a missing file gives no bitmap";
+    EXPECT_EQ(ui::loadBitmap(png.string().c_str()), nullptr) << "a missing file gives no bitmap";
     open([&](RecordingFrame& self) {
         ui::Image* image = new ui::Image(&self, bitmap);
         image->setPosition(40, 30);
@@ -218,11 +162,12 @@ TEST_F(LookTest, ImageDrawsABitmapFromPngAtItsPosition) {
         return s.count(0x0000FF, client.x, client.y, client.width, client.height) > 0;
     });
     const Screenshot::Box drawn =
-        shot.boundsOfNot(kFace, client.x, client.y, client.width, client.height);
+        shot.boundsOfNot(face, client.x, client.y, client.width, client.height);
     EXPECT_EQ(drawn.x, client.x + 40);
     EXPECT_EQ(drawn.y, client.y + 30);
     EXPECT_EQ(drawn.width, 30);
     EXPECT_EQ(drawn.height, 20);
+    EXPECT_EQ(shot.count(0x0000FF, client.x, client.y, client.width, client.height), 30 * 20);
 }
 
 }  // namespace

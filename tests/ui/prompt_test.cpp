@@ -1,4 +1,7 @@
+// The Yes/No prompt on either host: how a player answers it, and what it shows.
 #include "tests/ui/prompt_fixture.h"
+
+#include "tests/ui/host_look.h"
 
 namespace fenwix_test {
 namespace {
@@ -28,6 +31,30 @@ TEST_F(PromptTest, AnswersComeFromKeysClicksAndTheCloseBox) {
     for (const Case& c : cases) {
         EXPECT_EQ(ask(c.answer), c.yes) << c.how;
     }
+}
+
+TEST_F(PromptTest, ShowsTheTextWithItsLinesAndAnErrorSign) {
+    const bool yes = ask([](unsigned long window) {
+        const WindowGeometry place = windowGeometry(window);
+        const Screenshot shot = Screenshot::take();
+        // Red of the error sign in the top-left corner.
+        int red = 0;
+        for (int y = place.y; y < place.y + 48; ++y) {
+            for (int x = place.x; x < place.x + 48; ++x) {
+                const std::uint32_t p = shot.pixel(x, y);
+                red += ((p >> 16) & 0xFF) > 180 && ((p >> 8) & 0xFF) < 80 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(red, 200);
+        // Two lines of text right of the sign, above the buttons.
+        const Screenshot::Box text = shot.boundsOfNot(faceColour(), place.x + 50, place.y,
+                                                      place.width - 50, place.height - 40);
+        EXPECT_GE(text.height, 20);
+        EXPECT_LT(text.x + text.width, place.x + place.width) << "no line is cut off";
+        keepScreenshot(shot, "prompt");
+        pressKey("Escape");
+    });
+    EXPECT_FALSE(yes);
 }
 
 }  // namespace
