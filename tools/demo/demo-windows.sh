@@ -50,6 +50,10 @@ start_xvfb
 mkdir -p "$WINEPREFIX"
 "$wineserver" -p
 "$wine" wineboot --init >/dev/null 2>&1
+# Wine draws its windows' frames and activates them itself, as Windows does, instead of handing
+# them to a window manager: none runs on Xvfb, and Wine would wait 2 s for one every time a window
+# is hidden.
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 "$here/store-reg.sh" "$port" "$(windows_path "$out/ads")" 'C:\Games\Target Practice' \
     'C:\Games\2002' >"$out/store.reg"
 "$wine" regedit /S "$(windows_path "$out/store.reg")"
@@ -101,9 +105,9 @@ window_gone "recording browser"
 shot 06-high-scores
 
 xdotool key --window "$field" e 2>/dev/null
-prompt=$(window "Target Practice: something went wrong")
+window "Target Practice: something went wrong" >/dev/null
 shot 07-error-report
-xdotool key --window "$prompt" Return 2>/dev/null
+xdotool key Return
 wait_for_log "POST /report" "$out/service/access.log"
 xdotool key --window "$field" Escape 2>/dev/null || true
 wait "$game_pid" || true

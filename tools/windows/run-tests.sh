@@ -219,6 +219,10 @@ export FENWIX_TEST_NGINX
 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f >/dev/null 2>&1
 "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
     >/dev/null 2>&1
+# Wine draws its windows' frames and activates them itself, as Windows does, instead of handing
+# them to a window manager: none runs on Xvfb, and Wine would wait 2 s for one every time a window
+# is hidden.
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 "$wineserver" -k && "$wineserver" -w
 WINEDLLOVERRIDES="winewayland.drv="
 export DISPLAY WINEDLLOVERRIDES
