@@ -1,5 +1,6 @@
 // Bitmap handles on Windows are GDI bitmaps: a PNG file is decoded with the system's imaging
 // component and laid on the button face where it is transparent, as the frame shows it.
+#include "platform/win32/ComPointer.h"
 #include "ui/Image.h"
 #include "ui/Scheme.h"
 
@@ -15,25 +16,7 @@ namespace ui {
 
 namespace {
 
-template <typename T>
-class ComPointer {
-public:
-    ComPointer() = default;
-    ~ComPointer() {
-        if (pointer_ != nullptr) {
-            pointer_->Release();
-        }
-    }
-    ComPointer(const ComPointer&) = delete;
-    ComPointer& operator=(const ComPointer&) = delete;
-
-    T* operator->() const { return pointer_; }
-    T** out() { return &pointer_; }
-    T* get() const { return pointer_; }
-
-private:
-    T* pointer_ = nullptr;
-};
+using platform::ComPointer;
 
 // The file's first picture as 32-bit BGRA rows, top to bottom; false when it cannot be read.
 bool decode(const char* path, std::vector<std::uint8_t>* pixels, UINT* width, UINT* height) {

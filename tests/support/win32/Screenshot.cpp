@@ -3,6 +3,8 @@
 // system's imaging component.
 #include "tests/support/XServer.h"
 
+#include "platform/win32/ComPointer.h"
+
 #include <wincodec.h>
 #include <windows.h>
 
@@ -14,25 +16,7 @@ namespace fenwix_test {
 
 namespace {
 
-template <typename T>
-class ComPointer {
-public:
-    ComPointer() = default;
-    ~ComPointer() {
-        if (pointer_ != nullptr) {
-            pointer_->Release();
-        }
-    }
-    ComPointer(const ComPointer&) = delete;
-    ComPointer& operator=(const ComPointer&) = delete;
-
-    T* operator->() const { return pointer_; }
-    T** out() { return &pointer_; }
-    T* get() const { return pointer_; }
-
-private:
-    T* pointer_ = nullptr;
-};
+using platform::ComPointer;
 
 // COM for the calling thread while this lives, in whatever model the thread already has; undone
 // only when it was begun here.
