@@ -132,12 +132,13 @@ demo-windows: windows
 	tools/demo/demo-windows.sh $(WINDOWS_DIR)/x86_64 demo-out-windows
 
 # The 64-bit programs and packaging tests under wine64; the 32-bit DLL's exports are read from the
-# file.
+# file; make demo-windows from start to end, in a prefix of its own.
 define windows_suite
 tools/windows/run-tests.sh $(WINDOWS_DIR)/x86_64 $(WINDOWS_DIR)/x86_64/tests/*_tests.exe \
   tests/packaging/windows_exports_test.sh tests/packaging/windows_game_test.sh \
   tests/packaging/c_game_test.sh
 sh tests/packaging/windows_exports_test.sh $(WINDOWS_DIR)/i686 .
+sh tests/demo/demo_test.sh $(WINDOWS_DIR)/x86_64 . $(WINDOWS_DIR)/x86_64/demo-out
 endef
 
 windows-test: windows

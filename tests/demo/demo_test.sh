@@ -1,32 +1,44 @@
 #!/bin/sh
-# make demo's headless path from start to end: the update check finds 1.1 and brings both ads,
-# the round is played and scored, the ad shown is the one that names no installed game, the error
-# report reaches the report address, and every step left its screenshot.
+# A demo from start to end, make demo's headless path for a Linux build and make demo-windows for
+# a Windows one: the update check finds 1.1 and brings both ads, the round is played and scored,
+# the ad shown is the one that names no installed game, the error report reaches the report
+# address, and every step left its screenshot.
 # Usage: demo_test.sh BUILD_FOLDER SOURCE_FOLDER OUT_FOLDER
 set -eu
 build=$1
 source=$2
-out=$3
+out=$(realpath -m "$3")
 log="$out.log"
 rm -rf "$out"
-FENWIX_DEMO_HEADLESS=1 FENWIX_DEMO_ROUND_SECONDS=5 "$source/tools/demo/demo.sh" "$build" "$out" \
-    >"$log" 2>&1 || { cat "$log"; echo "demo failed"; exit 1; }
+if [ -f "$build/fenwix.dll" ]; then
+    demo="$source/tools/demo/demo-windows.sh"
+    dialog="== front dialog: the update service announced version 1.1"
+    page="Navigate Z:$(printf '%s' "$out" | tr / '\\')\\ads\\12\\index.html?gamesetid=70&r="
+    shots="01-front-dialog 02-update-found 03-game 04-round 05-ad 06-high-scores 07-error-report"
+else
+    demo="$source/tools/demo/demo.sh"
+    dialog="== front dialog: Version 1.1 of Target Practice is available."
+    page="file://$out/ads/12/index.html?gamesetid=70&r="
+    shots="01-front-dialog 02-update-found 03-game 04-round 05-high-scores 06-error-report"
+fi
+FENWIX_DEMO_HEADLESS=1 FENWIX_DEMO_ROUND_SECONDS=5 "$demo" "$build" "$out" >"$log" 2>&1 ||
+    { cat "$log"; echo "demo failed"; exit 1; }
 cat "$log"
 expect() {
-    grep -q -- "$1" "$log" || { echo "FAILED: the demo did not say: $1"; exit 1; }
+    grep -qF -- "$1" "$log" || { echo "FAILED: the demo did not say: $1"; exit 1; }
 }
-expect "== front dialog: Version 1.1 of Target Practice is available."
+expect "$dialog"
 expect "   ad 11"
 expect "     names games 2001 2002"
 expect "   ad 12"
-expect "round 1: [0-9]* targets hit"
-expect "file://$out/ads/12/index.html?gamesetid=70&r="
+grep -q "round 1: [0-9]* targets hit" "$log" || { echo "FAILED: no round was scored"; exit 1; }
+expect "$page"
 expect "== error report: 1 posted"
-if grep -q "ads/11/index.html" "$log"; then
+if grep -q "ads.11.index.html" "$log"; then
     echo "FAILED: ad 11 names an installed game and must not be shown"
     exit 1
 fi
-for shot in 01-front-dialog 02-update-found 03-game 04-round 05-high-scores 06-error-report; do
+for shot in $shots; do
     [ -s "$out/$shot.png" ] || { echo "FAILED: no screenshot $shot"; exit 1; }
 done
 [ -z "$(pgrep -f "$out/service/nginx.conf" || true)" ] || { echo "FAILED: nginx still runs"; exit 1; }
