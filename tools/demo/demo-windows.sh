@@ -27,12 +27,9 @@ export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 rm -rf "$out/service" "$out/ads" "$WINEPREFIX" "$out"/*.png "$out"/*.log
 mkdir -p "$out/ads"
 
-pids=""
 cleanup() {
-    for pid in $pids; do
-        kill "$pid" 2>/dev/null || true
-    done
     "$wineserver" -k 2>/dev/null || true
+    stop_started
     "$tools/update-service/serve.sh" stop "$out/service" 2>/dev/null || true
     rm -rf "$WINEPREFIX"
 }

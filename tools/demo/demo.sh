@@ -18,11 +18,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$out/service" "$out/ads" "$out/bin" "$out"/*.png "$out"/*.log "$out"/registry.db*
 mkdir -p "$out/bin"
 
-pids=""
 cleanup() {
-    for pid in $pids; do
-        kill "$pid" 2>/dev/null || true
-    done
+    stop_started
     "$tools/update-service/serve.sh" stop "$out/service" 2>/dev/null || true
 }
 trap cleanup EXIT

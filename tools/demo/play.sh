@@ -9,6 +9,19 @@ out=$(cd "$2" && pwd)
 tools=$(dirname "$here")
 round_seconds=${FENWIX_DEMO_ROUND_SECONDS:-20}
 game_log="$out/game.log"
+# What the demo starts, stopped by stop_started.
+pids=""
+
+# Stops what the demo started and waits until each has ended: an X server still on its way out
+# would remove its display's socket from under a new server that took the same number.
+stop_started() {
+    for pid in $pids; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in $pids; do
+        wait "$pid" 2>/dev/null || true
+    done
+}
 
 say() { printf '== %s\n' "$*"; }
 
@@ -84,9 +97,10 @@ play_round() {
 }
 
 # Starts an Xvfb of the size the game's windows assume and points DISPLAY at it; its pid is
-# added to pids.
+# added to pids. It must not reset when its last client leaves (the front dialog, xdotool): a
+# reset refuses the connections that come meanwhile, and the game would find no display.
 start_xvfb() {
-    Xvfb -displayfd 5 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 5>"$out/display.txt" \
+    Xvfb -displayfd 5 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 5>"$out/display.txt" \
         2>"$out/xvfb.log" &
     pids="$pids $!"
     for _ in $(seq 100); do
