@@ -57,8 +57,19 @@ struct PaintInfo {
 
 // The frame's decorations as the layout arithmetic counts them: the fixed-frame border on each
 // side and the caption above the client area.
-constexpr int kFrameBorder = 3;
-constexpr int kCaptionHeight = 19;
+struct FrameDecorations {
+    int borderWidth = 0;
+    int borderHeight = 0;
+    int captionHeight = 0;
+
+    // What the decorations add to the client area's size.
+    int addedWidth() const { return 2 * borderWidth; }
+    int addedHeight() const { return 2 * borderHeight + captionHeight; }
+};
+
+// The host's decorations: the system's metrics on Windows; on X, where a window manager draws
+// whatever it likes, the classic 3-pixel border and 19-pixel caption.
+FrameDecorations frameDecorations();
 
 // A window of the toolkit. Destroying a component does not destroy its window, which goes away
 // with its frame's window.
@@ -191,7 +202,7 @@ public:
     void requestFocus() override;
     virtual void toFront();
     // Places the window in the middle of the screen, enlarged by the frame's decorations
-    // (kFrameBorder on each side, kCaptionHeight above).
+    // (frameDecorations(): the border on each side, the caption above).
     virtual void center();
 
     // Hooks, called on the window thread.

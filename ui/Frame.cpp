@@ -123,8 +123,9 @@ void Frame::toFront() {
 
 void Frame::center() {
     withWindow([](Host& host, WindowState& target) {
-        const int width = target.width + 2 * kFrameBorder;
-        const int height = target.height + 2 * kFrameBorder + kCaptionHeight;
+        const FrameDecorations decorations = frameDecorations();
+        const int width = target.width + decorations.addedWidth();
+        const int height = target.height + decorations.addedHeight();
         const Size screen = host.screenSize();
         target.x = screen.width / 2 - width / 2;
         target.y = screen.height / 2 - height / 2;
@@ -146,8 +147,9 @@ void Frame::destroyWindow() {
 Rect Frame::clientRect() {
     Rect client;
     withWindow([&](Host&, WindowState& target) {
-        client.right = std::max(target.width - 2 * kFrameBorder, 0);
-        client.bottom = std::max(target.height - 2 * kFrameBorder - kCaptionHeight, 0);
+        const FrameDecorations decorations = frameDecorations();
+        client.right = std::max(target.width - decorations.addedWidth(), 0);
+        client.bottom = std::max(target.height - decorations.addedHeight(), 0);
     });
     return client;
 }

@@ -94,8 +94,9 @@ inline WindowGeometry shownClientArea(RecordingFrame& frame) {
 // client area lies once it is shown.
 inline WindowGeometry showFrame(RecordingFrame& frame, int clientWidth = 300,
                                 int clientHeight = 200) {
-    frame.setBounds(100, 100, clientWidth + 2 * ui::kFrameBorder,
-                    clientHeight + 2 * ui::kFrameBorder + ui::kCaptionHeight);
+    const ui::FrameDecorations decorations = ui::frameDecorations();
+    frame.setBounds(100, 100, clientWidth + decorations.addedWidth(),
+                    clientHeight + decorations.addedHeight());
     frame.setVisible(true);
     return shownClientArea(frame);
 }

@@ -40,10 +40,15 @@ TEST_F(ToolkitTest, CenterAddsTheDecorationsAndPlacesTheClientAreaInside) {
     EXPECT_FALSE(windowGeometry(frame.xid()).viewable) << "placing does not show";
     frame.setVisible(true);
     const WindowGeometry client = shownClientArea(frame);
-    // Outer rectangle 486 x 325 at 269, 222 on 1024 x 768: the client area lies inside the
-    // 3-pixel borders and the 19-pixel caption.
-    EXPECT_EQ(client.x, 269 + 3);
-    EXPECT_EQ(client.y, 222 + 3 + 19);
+    // The outer rectangle is centred on the 1024 x 768 screen and the client area lies inside the
+    // borders and below the caption. With 3-pixel borders and a 19-pixel caption (the X11 host's,
+    // and Wine's metrics) the outer rectangle is 486 x 325 at 269, 222.
+    const ui::FrameDecorations decorations = ui::frameDecorations();
+    const int outerWidth = 480 + decorations.addedWidth();
+    const int outerHeight = 300 + decorations.addedHeight();
+    EXPECT_EQ(client.x, 512 - outerWidth / 2 + decorations.borderWidth);
+    EXPECT_EQ(client.y,
+              384 - outerHeight / 2 + decorations.borderHeight + decorations.captionHeight);
     EXPECT_EQ(client.width, 480);
     EXPECT_EQ(client.height, 300);
 }
@@ -57,10 +62,11 @@ TEST_F(ToolkitTest, SetBoundsKeepsVisibility) {
     frame.setBounds(40, 30, 306, 225);
     const WindowGeometry moved = windowGeometry(frame.xid());
     EXPECT_TRUE(moved.viewable);
-    EXPECT_EQ(moved.x, 43);
-    EXPECT_EQ(moved.y, 52);
-    EXPECT_EQ(moved.width, 300);
-    EXPECT_EQ(moved.height, 200);
+    const ui::FrameDecorations decorations = ui::frameDecorations();
+    EXPECT_EQ(moved.x, 40 + decorations.borderWidth);
+    EXPECT_EQ(moved.y, 30 + decorations.borderHeight + decorations.captionHeight);
+    EXPECT_EQ(moved.width, 306 - decorations.addedWidth());
+    EXPECT_EQ(moved.height, 225 - decorations.addedHeight());
     frame.setVisible(false);
     EXPECT_TRUE(eventually([&] { return !windowGeometry(frame.xid()).viewable; }));
 }

@@ -10,6 +10,13 @@
 
 namespace ui {
 
+// A frame's window has a caption and a dialog frame (WS_CAPTION) and no sizing border, so its
+// border is the fixed frame.
+FrameDecorations frameDecorations() {
+    return FrameDecorations{GetSystemMetrics(SM_CXFIXEDFRAME), GetSystemMetrics(SM_CYFIXEDFRAME),
+                            GetSystemMetrics(SM_CYCAPTION)};
+}
+
 std::unique_ptr<Host> makeHost() {
     return std::make_unique<win32::Win32Host>();
 }

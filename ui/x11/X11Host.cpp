@@ -17,6 +17,10 @@
 
 namespace ui {
 
+FrameDecorations frameDecorations() {
+    return FrameDecorations{3, 3, 19};
+}
+
 std::unique_ptr<Host> makeHost() {
     return std::make_unique<x11::X11Host>();
 }
@@ -158,10 +162,11 @@ void X11Host::place(WindowState& state) {
     int x = window.x, y = window.y, width = window.width, height = window.height;
     if (window.kind == WindowKind::Frame) {
         // The X window is the client area; the decorations it is counted with surround it.
-        x += kFrameBorder;
-        y += kFrameBorder + kCaptionHeight;
-        width -= 2 * kFrameBorder;
-        height -= 2 * kFrameBorder + kCaptionHeight;
+        const FrameDecorations decorations = frameDecorations();
+        x += decorations.borderWidth;
+        y += decorations.borderHeight + decorations.captionHeight;
+        width -= decorations.addedWidth();
+        height -= decorations.addedHeight();
         setFixedPlacement(display_, window.xid, x, y, width, height);
     }
     XMoveResizeWindow(display_, window.xid, x, y, static_cast<unsigned>(std::max(width, 1)),
@@ -184,8 +189,8 @@ void X11Host::show(WindowState& window, bool visible) {
 void X11Host::map(NativeWindow& window) {
     int width = window.width, height = window.height;
     if (window.kind == WindowKind::Frame) {
-        width -= 2 * kFrameBorder;
-        height -= 2 * kFrameBorder + kCaptionHeight;
+        width -= frameDecorations().addedWidth();
+        height -= frameDecorations().addedHeight();
     }
     // An empty window shows nothing, as a window of size 0 x 0 does on the desktop.
     if (window.visible && width > 0 && height > 0) {
@@ -304,8 +309,8 @@ int X11Host::msUntilNextPicture() const {
 }
 
 void X11Host::placeStatusBars() {
-    const int clientWidth = frameWindow_->width - 2 * kFrameBorder;
-    const int clientHeight = frameWindow_->height - 2 * kFrameBorder - kCaptionHeight;
+    const int clientWidth = frameWindow_->width - frameDecorations().addedWidth();
+    const int clientHeight = frameWindow_->height - frameDecorations().addedHeight();
     for (auto& window : windows_) {
         if (window->kind == WindowKind::StatusPanel && !window->destroyed) {
             window->height = statusBarHeight(*window);

@@ -6,7 +6,7 @@
 //
 // Only the frame's thread touches the display and the windows (see ui/Host.h for the contract).
 // It does not do window-manager-less decorations: the caption and borders are the window
-// manager's, counted by the toolkit as kFrameBorder and kCaptionHeight.
+// manager's, counted by the toolkit as frameDecorations() gives them.
 #ifndef FENWIX_UI_X11_X11_HOST_H
 #define FENWIX_UI_X11_X11_HOST_H
 
