@@ -223,6 +223,10 @@ export FENWIX_TEST_NGINX
 # them to a window manager: none runs on Xvfb, and Wine would wait 2 s for one every time a window
 # is hidden.
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+# A caption taller than the classic 19 pixels (23, as recent Windows draws it), so that the window
+# tests hold the toolkit to the system's metrics rather than to the classic ones.
+"$wine" reg add 'HKCU\Control Panel\Desktop\WindowMetrics' /v CaptionHeight /d -330 /f \
+    >/dev/null 2>&1
 "$wineserver" -k && "$wineserver" -w
 WINEDLLOVERRIDES="winewayland.drv="
 export DISPLAY WINEDLLOVERRIDES
