@@ -1,6 +1,7 @@
 #include "platform/Folder.h"
 
 #include "platform/win32/SharedObject.h"
+#include "platform/win32/WideText.h"
 
 #include <winternl.h>
 
@@ -45,15 +46,6 @@ bool singleComponent(const std::string& name) {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of("\\/") == std::string::npos && name.back() != '.' &&
            name.back() != ' ';
-}
-
-std::wstring wide(const std::string& text) {
-    const int length =
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring converted(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), converted.data(),
-                        length);
-    return converted;
 }
 
 std::string narrow(const wchar_t* text, std::size_t length) {

@@ -1,6 +1,7 @@
 // The command line a program is started with gives back, under the usual parsing, exactly the
 // arguments it was made of, whatever they hold.
 #include "platform/win32/CommandLine.h"
+#include "platform/win32/WideText.h"
 
 #include <windows.h>
 
@@ -15,14 +16,6 @@
 namespace fenwix_test {
 namespace {
 
-std::wstring wide(const std::string& text) {
-    std::wstring result(MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, result.data(),
-                        static_cast<int>(result.size()));
-    result.pop_back();
-    return result;
-}
-
 std::string narrow(const wchar_t* text) {
     std::string result(WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr),
                        '\0');
@@ -34,7 +27,7 @@ std::string narrow(const wchar_t* text) {
 
 std::vector<std::string> parsed(const std::string& line) {
     int count = 0;
-    wchar_t** arguments = CommandLineToArgvW(wide(line).c_str(), &count);
+    wchar_t** arguments = CommandLineToArgvW(platform::wide(line).c_str(), &count);
     std::vector<std::string> result;
     for (int i = 0; arguments != nullptr && i < count; ++i) {
         result.push_back(narrow(arguments[i]));

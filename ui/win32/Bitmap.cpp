@@ -1,6 +1,7 @@
 // Bitmap handles on Windows are GDI bitmaps: a PNG file is decoded with the system's imaging
 // component and laid on the button face where it is transparent, as the frame shows it.
 #include "platform/win32/ComPointer.h"
+#include "platform/win32/WideText.h"
 #include "ui/Image.h"
 #include "ui/Scheme.h"
 
@@ -20,12 +21,7 @@ using platform::ComPointer;
 
 // The file's first picture as 32-bit BGRA rows, top to bottom; false when it cannot be read.
 bool decode(const char* path, std::vector<std::uint8_t>* pixels, UINT* width, UINT* height) {
-    const int length = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
-    if (length <= 0) {
-        return false;
-    }
-    std::wstring widePath(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, path, -1, widePath.data(), length);
+    const std::wstring widePath = platform::wide(path);
     ComPointer<IWICImagingFactory> factory;
     ComPointer<IWICBitmapDecoder> decoder;
     ComPointer<IWICBitmapFrameDecode> frame;

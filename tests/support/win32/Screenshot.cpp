@@ -4,6 +4,7 @@
 #include "tests/support/XServer.h"
 
 #include "platform/win32/ComPointer.h"
+#include "platform/win32/WideText.h"
 
 #include <wincodec.h>
 #include <windows.h>
@@ -41,17 +42,6 @@ std::string hex(HRESULT result) {
     return text;
 }
 
-std::wstring wide(const char* text) {
-    const int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    if (length <= 0) {
-        return L"";
-    }
-    std::wstring result(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, -1, result.data(), length);
-    result.resize(static_cast<std::size_t>(length) - 1);
-    return result;
-}
-
 // The path as the system opens it. A Linux shell running the tests under Wine hands over Linux
 // paths (/work/...), which Wine's own call turns into its drive form (Z:\work\...); everything
 // else, and everything on Windows itself, where that call does not exist, is used as it is.
@@ -66,7 +56,7 @@ std::wstring systemPath(const std::string& path) {
             return result;
         }
     }
-    return wide(path.c_str());
+    return platform::wide(path);
 }
 
 void check(HRESULT result, const std::string& step, const std::string& path) {
