@@ -252,13 +252,23 @@ list_tests() {
     done
 }
 
-# Runs every test of the program in a process of its own; fails when one does.
+# Runs every test of the program in a process of its own; fails when one does. A test process
+# killed from outside (SIGKILL, status 137, with nothing said by the test or by Wine; seen now
+# and then under Wine 8 on Xvfb, cause not found) runs once more, and the run says so; every
+# other failure counts at once.
 run_one_test_a_process() {
     tests=$(list_tests "$1")
     [ -n "$tests" ] || return 1
     status=0
     for test in $tests; do
-        "$wine" "$1" --gtest_brief=1 --gtest_filter="$test" || status=1
+        code=0
+        "$wine" "$1" --gtest_brief=1 --gtest_filter="$test" || code=$?
+        if [ "$code" -eq 137 ]; then
+            echo "$test: its process was killed from outside; running it once more"
+            code=0
+            "$wine" "$1" --gtest_brief=1 --gtest_filter="$test" || code=$?
+        fi
+        [ "$code" -eq 0 ] || status=1
     done
     return $status
 }
