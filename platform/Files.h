@@ -60,6 +60,11 @@ std::string homeFolder();
 // The user's folder for data that may be lost: $XDG_CACHE_HOME or ~/.cache on Linux, the local
 // application data folder on Windows (SHGetFolderPathA, CSIDL_LOCAL_APPDATA).
 std::string userCacheFolder();
+// The player's own folder for ads, for when the machine's ads folder cannot be written:
+// $XDG_DATA_HOME/orvak/ads (by default ~/.local/share/orvak/ads) on Linux, %LOCALAPPDATA%\Orvak\ads
+// on Windows (the local application data folder of the shell when the variable is unset). It
+// may not exist yet; empty when the system names no such folder.
+std::string playerAdsFolder();
 
 }  // namespace platform
 

@@ -61,6 +61,11 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// Whether this process's writes go to a store of the player's own, read over the machine's,
+// because the player may not write the machine's: what it writes is then seen by this user
+// alone.
+bool registryWritesArePerUser();
+
 }  // namespace platform
 
 #endif

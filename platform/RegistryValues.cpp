@@ -7,15 +7,16 @@ namespace platform {
 
 RegistryValues::RegistryValues(HKEY key) : key_(key) {
     DWORD longest = 0;
-    ok_ = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                           nullptr, &longest, nullptr, nullptr) == ERROR_SUCCESS;
+    ok_ = platform::RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr, nullptr, &longest, nullptr, nullptr) == ERROR_SUCCESS;
     buffer_.resize(std::max<DWORD>(longest, 4));
 }
 
 RegistryValues::Result RegistryValues::query(const char* name, DWORD type) {
     DWORD found = REG_NONE;
     DWORD length = static_cast<DWORD>(buffer_.size());
-    if (RegQueryValueExA(key_, name, nullptr, &found, buffer_.data(), &length) != ERROR_SUCCESS) {
+    if (platform::RegQueryValueExA(key_, name, nullptr, &found, buffer_.data(), &length) !=
+        ERROR_SUCCESS) {
         return kMissing;
     }
     if (found != type) {
@@ -58,12 +59,13 @@ LONG setNumber(HKEY key, const char* name, std::int32_t value) {
     const auto bits = static_cast<std::uint32_t>(value);
     const BYTE data[4] = {static_cast<BYTE>(bits), static_cast<BYTE>(bits >> 8),
                           static_cast<BYTE>(bits >> 16), static_cast<BYTE>(bits >> 24)};
-    return RegSetValueExA(key, name, 0, REG_DWORD, data, sizeof data);
+    return platform::RegSetValueExA(key, name, 0, REG_DWORD, data, sizeof data);
 }
 
 LONG setText(HKEY key, const char* name, const std::string& text) {
-    return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                          static_cast<DWORD>(text.size() + 1));
+    return platform::RegSetValueExA(key, name, 0, REG_SZ,
+                                    reinterpret_cast<const BYTE*>(text.c_str()),
+                                    static_cast<DWORD>(text.size() + 1));
 }
 
 }  // namespace platform

@@ -19,7 +19,7 @@ public:
     KeyHandle() = default;
     ~KeyHandle() {
         if (key_ != nullptr) {
-            RegCloseKey(key_);
+            platform::RegCloseKey(key_);
         }
     }
     KeyHandle(const KeyHandle&) = delete;

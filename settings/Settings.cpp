@@ -32,7 +32,8 @@ const NumberSetting kNumbers[] = {{"updateport", &Settings::updatePort},
                                   {"adinterval", &Settings::adInterval}};
 const TextSetting kTextsAfter[] = {{"updateservlet", &Settings::updateServlet},
                                    {"updateurl", &Settings::updateUrl},
-                                   {"debugurl", &Settings::debugUrl}};
+                                   {"debugurl", &Settings::debugUrl},
+                                   {"useraddir", &Settings::userAdDir}};
 
 void readTexts(platform::RegistryValues& values, const TextSetting* begin, const TextSetting* end) {
     for (const TextSetting* s = begin; s != end; ++s) {

@@ -28,6 +28,9 @@ struct Settings {
     std::string updateServlet;   // "updateservlet": request path of the update service
     std::string updateUrl;       // "updateurl": base of the update and click-through pages
     std::string debugUrl;        // "debugurl": where error reports are posted
+    // "useraddir": the player's own folder that ads go to because "addir" cannot be written;
+    // written by the library into the player's overlay, never by an installer.
+    std::string userAdDir;
 };
 
 // The values the library runs with.

@@ -101,4 +101,11 @@ std::string userCacheFolder() {
     return cache != nullptr && cache[0] == '/' ? cache : homeFolder() + "/.cache";
 }
 
+std::string playerAdsFolder() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const std::string base =
+        data != nullptr && data[0] == '/' ? data : homeFolder() + "/.local/share";
+    return base + "/orvak/ads";
+}
+
 }  // namespace platform

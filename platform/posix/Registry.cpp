@@ -215,6 +215,11 @@ RegistryState registryState() {
     return {store->layout(), file, reason};
 }
 
+bool registryWritesArePerUser() {
+    const RegistryLayout layout = currentRegistryStore()->layout();
+    return layout.writable && !layout.underlayPath.empty();
+}
+
 std::shared_ptr<RegistryStore> currentRegistryStore() {
     std::lock_guard<std::mutex> lock(selectionMutex);
     if (selectedStore == nullptr) {

@@ -31,7 +31,9 @@
 // the machine store /var/games/orvak/registry.db, or, for a user who cannot write there, a
 // per-user overlay ($XDG_STATE_HOME/orvak/registry.db, default ~/.local/state/orvak/) whose keys
 // and values reads see over those of the machine store. Keys and values that exist only in the
-// read-only machine store cannot be deleted (ERROR_ACCESS_DENIED).
+// read-only machine store cannot be deleted (ERROR_ACCESS_DENIED). A value set to exactly what
+// the machine store holds (type and bytes) is not kept in the overlay, and a copy there goes:
+// what the administrator changes later then shows where the player has nothing of their own.
 //
 // Concurrency: every function may be called from any thread; a handle may be used by several
 // threads at once.

@@ -707,6 +707,22 @@ LONG RegistryStore::setValue(KeyRef* key, const std::string& name, const ValueDa
                 return made;
             }
         }
+        // A value set to what the machine store holds is not the player's own: the player's
+        // copy goes, so that what the administrator changes later shows through. A record that
+        // is written whole then keeps in the overlay only what the player changed.
+        if (underlaid_) {
+            Query under(*this, kGetUnderValue);
+            if (under.text(1, key->path).text(2, name).step() &&
+                static_cast<DWORD>(under.integerAt(0)) == value.type &&
+                under.bytesAt(1) == value.bytes) {
+                Query drop(*this, kDeleteValue);
+                drop.text(1, key->path).text(2, name).step();
+                return drop.error();
+            }
+            if (under.error() != ERROR_SUCCESS) {
+                return under.error();
+            }
+        }
         Query q(*this, kSetValue);
         q.text(1, key->path).text(2, name).integer(3, value.type).blob(4, value.bytes).step();
         return q.error();

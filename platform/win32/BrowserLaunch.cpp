@@ -29,14 +29,14 @@ std::string appPath(HKEY root, REGSAM view, const char* program) {
     const std::string name =
         std::string("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\") + program;
     HKEY key;
-    if (RegOpenKeyExA(root, name.c_str(), 0, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS) {
+    if (::RegOpenKeyExA(root, name.c_str(), 0, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS) {
         return std::string();
     }
     char value[MAX_PATH * 2];
     DWORD size = sizeof value;
     // REG_EXPAND_SZ comes back expanded, as a REG_SZ.
     const LONG read = RegGetValueA(key, nullptr, nullptr, RRF_RT_REG_SZ, nullptr, value, &size);
-    RegCloseKey(key);
+    ::RegCloseKey(key);
     if (read != ERROR_SUCCESS) {
         return std::string();
     }

@@ -2,6 +2,8 @@
 
 #include <shlobj.h>
 
+#include <cstdlib>
+
 namespace platform {
 namespace {
 
@@ -117,6 +119,13 @@ std::string homeFolder() {
 
 std::string userCacheFolder() {
     return shellFolder(CSIDL_LOCAL_APPDATA);
+}
+
+std::string playerAdsFolder() {
+    const char* local = std::getenv("LOCALAPPDATA");
+    const std::string base =
+        local != nullptr && local[0] != '\0' ? local : shellFolder(CSIDL_LOCAL_APPDATA);
+    return base.empty() ? std::string() : base + "\\Orvak\\ads";
 }
 
 }  // namespace platform

@@ -25,13 +25,14 @@ protected:
         TempRegistry::SetUp();
         path_ = std::string("SOFTWARE\\Orvak\\") +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(HKEY_LOCAL_MACHINE, path_.c_str(), &root_));
+        ASSERT_EQ(ERROR_SUCCESS,
+                  platform::RegCreateKeyA(HKEY_LOCAL_MACHINE, path_.c_str(), &root_));
     }
     void TearDown() override {
         if (root_ != nullptr) {
-            RegCloseKey(root_);
+            platform::RegCloseKey(root_);
         }
-        EXPECT_EQ(ERROR_SUCCESS, RegDeleteTreeA(HKEY_LOCAL_MACHINE, path_.c_str()));
+        EXPECT_EQ(ERROR_SUCCESS, platform::RegDeleteTreeA(HKEY_LOCAL_MACHINE, path_.c_str()));
         TempRegistry::TearDown();
     }
 
@@ -41,21 +42,23 @@ protected:
     // a text's bytes along with them.
     static LONG set(HKEY key, const char* name, DWORD type, const std::string& bytes) {
         const std::string buffer = bytes + "\xAA";
-        return RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(buffer.data()),
-                              static_cast<DWORD>(bytes.size()));
+        return platform::RegSetValueExA(key, name, 0, type,
+                                        reinterpret_cast<const BYTE*>(buffer.data()),
+                                        static_cast<DWORD>(bytes.size()));
     }
 
     // The value's type and bytes, asked for its size first; the error when it cannot be read.
     static LONG read(HKEY key, const char* name, RawValue* value) {
         DWORD size = 0;
-        if (const LONG error = RegQueryValueExA(key, name, nullptr, nullptr, nullptr, &size);
+        if (const LONG error =
+                platform::RegQueryValueExA(key, name, nullptr, nullptr, nullptr, &size);
             error != ERROR_SUCCESS) {
             return error;
         }
         std::vector<BYTE> buffer(size + 1);
         DWORD length = size;
         const LONG error =
-            RegQueryValueExA(key, name, nullptr, &value->type, buffer.data(), &length);
+            platform::RegQueryValueExA(key, name, nullptr, &value->type, buffer.data(), &length);
         value->bytes.assign(reinterpret_cast<const char*>(buffer.data()), length);
         return error;
     }
@@ -63,7 +66,7 @@ protected:
     static std::vector<std::string> subkeys(HKEY key) {
         std::vector<std::string> names;
         char name[256];
-        for (DWORD i = 0; RegEnumKeyA(key, i, name, sizeof name) == ERROR_SUCCESS; ++i) {
+        for (DWORD i = 0; platform::RegEnumKeyA(key, i, name, sizeof name) == ERROR_SUCCESS; ++i) {
             names.emplace_back(name);
         }
         return names;
@@ -73,8 +76,8 @@ protected:
         std::vector<std::string> names;
         char name[256];
         DWORD length = sizeof name;
-        for (DWORD i = 0; RegEnumValueA(key, i, name, &length, nullptr, nullptr, nullptr,
-                                        nullptr) == ERROR_SUCCESS;
+        for (DWORD i = 0; platform::RegEnumValueA(key, i, name, &length, nullptr, nullptr, nullptr,
+                                                  nullptr) == ERROR_SUCCESS;
              ++i, length = sizeof name) {
             names.emplace_back(name, length);
         }
@@ -87,33 +90,35 @@ protected:
 
 TEST_F(RegistryContract, KeysAreMadeAlongThePathAndOpenedRelativeToAHandle) {
     Key made;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(root(), "games\\12\\scores", made.out()));
+    ASSERT_EQ(ERROR_SUCCESS, platform::RegCreateKeyA(root(), "games\\12\\scores", made.out()));
     Key games;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(root(), "games", 0, KEY_READ, games.out()));
+    ASSERT_EQ(ERROR_SUCCESS, platform::RegOpenKeyExA(root(), "games", 0, KEY_READ, games.out()));
     EXPECT_EQ(std::vector<std::string>{"12"}, subkeys(games.get()));
     Key scores;
     ASSERT_EQ(ERROR_SUCCESS,
-              RegOpenKeyExA(games.get(), "12\\scores", 0, KEY_ALL_ACCESS, scores.out()));
+              platform::RegOpenKeyExA(games.get(), "12\\scores", 0, KEY_ALL_ACCESS, scores.out()));
     ASSERT_EQ(ERROR_SUCCESS, set(scores.get(), "best", REG_SZ, std::string("Dunes\0", 6)));
     Key fromTop;
     ASSERT_EQ(ERROR_SUCCESS,
-              RegOpenKeyExA(HKEY_LOCAL_MACHINE, (path_ + "\\games\\12\\scores").c_str(), 0,
-                            KEY_READ, fromTop.out()));
+              platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, (path_ + "\\games\\12\\scores").c_str(),
+                                      0, KEY_READ, fromTop.out()));
     RawValue best;
     EXPECT_EQ(ERROR_SUCCESS, read(fromTop.get(), "best", &best));
     EXPECT_EQ(fenwix_test::textValue("Dunes"), best);
 
     HKEY missing = games.get();
-    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExA(games.get(), "13", 0, KEY_READ, &missing));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND,
+              platform::RegOpenKeyExA(games.get(), "13", 0, KEY_READ, &missing));
     EXPECT_EQ(nullptr, missing);
 }
 
 TEST_F(RegistryContract, NamesMatchWhateverTheCaseAndKeepTheFirstSpelling) {
     Key made;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(root(), "Games\\Dunes", made.out()));
+    ASSERT_EQ(ERROR_SUCCESS, platform::RegCreateKeyA(root(), "Games\\Dunes", made.out()));
     ASSERT_EQ(ERROR_SUCCESS, set(made.get(), "HighScore", REG_SZ, std::string("first\0", 6)));
     Key again;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(root(), "GAMES\\dunes", 0, KEY_ALL_ACCESS, again.out()));
+    ASSERT_EQ(ERROR_SUCCESS,
+              platform::RegOpenKeyExA(root(), "GAMES\\dunes", 0, KEY_ALL_ACCESS, again.out()));
     RawValue value;
     ASSERT_EQ(ERROR_SUCCESS, read(again.get(), "HIGHSCORE", &value));
     EXPECT_EQ(fenwix_test::textValue("first"), value);
@@ -158,39 +163,41 @@ TEST_F(RegistryContract, AShortBufferReportsTheSizeNeeded) {
     BYTE buffer[8] = {};
     DWORD length = sizeof buffer;
     DWORD type = REG_NONE;
-    EXPECT_EQ(ERROR_MORE_DATA, RegQueryValueExA(root(), "long", nullptr, &type, buffer, &length));
+    EXPECT_EQ(ERROR_MORE_DATA,
+              platform::RegQueryValueExA(root(), "long", nullptr, &type, buffer, &length));
     EXPECT_EQ(text.size() + 1, length);
 
     length = 0;
-    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExA(root(), "long", nullptr, nullptr, nullptr, &length));
+    EXPECT_EQ(ERROR_SUCCESS,
+              platform::RegQueryValueExA(root(), "long", nullptr, nullptr, nullptr, &length));
     EXPECT_EQ(text.size() + 1, length);
     EXPECT_EQ(ERROR_FILE_NOT_FOUND,
-              RegQueryValueExA(root(), "missing", nullptr, nullptr, nullptr, &length));
+              platform::RegQueryValueExA(root(), "missing", nullptr, nullptr, nullptr, &length));
 }
 
 TEST_F(RegistryContract, AKeyWithSubkeysIsDeletedOnlyAsATree) {
     {
         Key made;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(root(), "ads\\7\\pages", made.out()));
+        ASSERT_EQ(ERROR_SUCCESS, platform::RegCreateKeyA(root(), "ads\\7\\pages", made.out()));
         ASSERT_EQ(ERROR_SUCCESS, set(made.get(), "count", REG_DWORD, fenwix_test::dwordBytes(3)));
     }
     Key beside;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(root(), "ads\\8", beside.out()));
+    ASSERT_EQ(ERROR_SUCCESS, platform::RegCreateKeyA(root(), "ads\\8", beside.out()));
 
-    EXPECT_EQ(ERROR_ACCESS_DENIED, RegDeleteKeyA(root(), "ads\\7"));
-    EXPECT_EQ(ERROR_SUCCESS, RegDeleteTreeA(root(), "ads\\7"));
+    EXPECT_EQ(ERROR_ACCESS_DENIED, platform::RegDeleteKeyA(root(), "ads\\7"));
+    EXPECT_EQ(ERROR_SUCCESS, platform::RegDeleteTreeA(root(), "ads\\7"));
     Key ads;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(root(), "ads", 0, KEY_READ, ads.out()));
+    ASSERT_EQ(ERROR_SUCCESS, platform::RegOpenKeyExA(root(), "ads", 0, KEY_READ, ads.out()));
     EXPECT_EQ(std::vector<std::string>{"8"}, subkeys(ads.get()));
-    EXPECT_EQ(ERROR_SUCCESS, RegDeleteKeyA(root(), "ads\\8"));
-    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegDeleteKeyA(root(), "ads\\8"));
+    EXPECT_EQ(ERROR_SUCCESS, platform::RegDeleteKeyA(root(), "ads\\8"));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, platform::RegDeleteKeyA(root(), "ads\\8"));
 }
 
 TEST_F(RegistryContract, DeletedValuesAreGone) {
     ASSERT_EQ(ERROR_SUCCESS, set(root(), "gone", REG_DWORD, fenwix_test::dwordBytes(1)));
     ASSERT_EQ(ERROR_SUCCESS, set(root(), "kept", REG_DWORD, fenwix_test::dwordBytes(2)));
-    EXPECT_EQ(ERROR_SUCCESS, RegDeleteValueA(root(), "GONE"));
-    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegDeleteValueA(root(), "gone"));
+    EXPECT_EQ(ERROR_SUCCESS, platform::RegDeleteValueA(root(), "GONE"));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, platform::RegDeleteValueA(root(), "gone"));
     EXPECT_EQ(std::vector<std::string>{"kept"}, valueNames(root()));
 }
 

@@ -21,7 +21,7 @@ constexpr char kCounter[] = "SOFTWARE\\Orvak\\counter";
 // Adds one to the counter as a loader and a writer of the library do: open, read, write back.
 void increment() {
     KeyHandle key;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(HKEY_LOCAL_MACHINE, kCounter, key.out()));
+    ASSERT_EQ(ERROR_SUCCESS, platform::RegCreateKeyA(HKEY_LOCAL_MACHINE, kCounter, key.out()));
     RegistryValues values(key.get());
     std::int32_t count = 0;
     values.readNumber("count", [&](std::int32_t n) { count = n; });

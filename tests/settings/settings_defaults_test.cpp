@@ -38,6 +38,7 @@ const TextDefault kTextDefaults[] = {
     {"updateservlet", &settings::Settings::updateServlet},
     {"updateurl", &settings::Settings::updateUrl},
     {"debugurl", &settings::Settings::debugUrl},
+    {"useraddir", &settings::Settings::userAdDir},
 };
 
 TEST(SettingsDefaults, AreTheValuesOfTheSettingsTable) {
