@@ -10,6 +10,7 @@
 #include "tests/support/Environment.h"
 #include "tests/support/PlayerRegistry.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/ServicesTest.h"
 
 #include <gtest/gtest.h>
 
@@ -38,10 +39,10 @@ Reply archiveReply(int id) {
                         "\r\n\r\n" + archive);
 }
 
-class AdPlayerFolderTest : public PlayerRegistry {
+class AdPlayerFolderTest : public PlayerRegistryOf<ServicesTest> {
 protected:
     void SetUp() override {
-        PlayerRegistry::SetUp();
+        PlayerRegistryOf::SetUp();
         if (const char* before = std::getenv(kPlayerDataVariable)) {
             dataBefore_ = before;
         }
@@ -58,7 +59,7 @@ protected:
         } else {
             setEnvironment(kPlayerDataVariable, dataBefore_);
         }
-        PlayerRegistry::TearDown();
+        PlayerRegistryOf::TearDown();
     }
 
     // An ads folder that cannot be made: its parent is a file.

@@ -7,6 +7,7 @@
 #include "settings/Settings.h"
 #include "tests/ads/ad_test_support.h"
 #include "tests/support/PlayerRegistry.h"
+#include "tests/support/ServicesTest.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,11 @@ using orvak::fenwix::TopList;
 const std::string kOrvak = "SOFTWARE\\Orvak";
 const std::string kGame = kOrvak + "\\games\\12";
 
-class PlayerStoreTest : public PlayerRegistry {
+class PlayerStoreTest : public PlayerRegistryOf<ServicesTest> {
 protected:
     // What an installer leaves: the settings and game 12's record, last checked at 100.
     void SetUp() override {
-        PlayerRegistry::SetUp();
+        PlayerRegistryOf::SetUp();
         setText(kOrvak, "updatehost", "updates.example");
         setDword(kOrvak, "fenwixerrorcount", 5);
         setDword(kGame, "gamesetid", 3);

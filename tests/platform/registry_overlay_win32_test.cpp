@@ -9,6 +9,7 @@
 #include "tests/support/PlayerRegistry.h"
 
 #include <gtest/gtest.h>
+#include <sddl.h>
 
 #include <string>
 #include <utility>
@@ -209,6 +210,45 @@ TEST_F(RegistryOverlayTest, ATransactionsWritesAllGoToTheUser) {
     EXPECT_EQ(textValue("C:\\Games\\12"), userValue(kOrvak + "\\games\\12", "installdir"));
     EXPECT_EQ(textValue("1.0"), machineValue(kOrvak + "\\games\\12", "version"));
     EXPECT_EQ(RawValue(), machineValue(kOrvak + "\\games\\12", "installdir"));
+}
+
+// Wine keeps the access rules of keys, as Windows does: the machine's SOFTWARE\Orvak made
+// unwritable for everyone, as it is for a standard user, makes the library choose the overlay.
+class RegistryAccessTest : public fenwix_test::PlayerRegistry {
+protected:
+    static void setAccessRules(const char* rules) {
+        HKEY key = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, ::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kOrvak.c_str(), 0,
+                                                 WRITE_DAC | KEY_WOW64_32KEY, &key));
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(rules, SDDL_REVISION_1,
+                                                                         &descriptor, nullptr));
+        EXPECT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor));
+        LocalFree(descriptor);
+        ::RegCloseKey(key);
+    }
+
+    void TearDown() override {
+        if (keyExists(kOrvak)) {
+            setAccessRules("D:(A;;KA;;;WD)");
+        }
+        PlayerRegistry::TearDown();
+    }
+};
+
+TEST_F(RegistryAccessTest, AMachineKeyThePlayerMayNotWriteGivesTheOverlay) {
+    setText(kOrvak, "updatehost", "machine.example");
+    EXPECT_FALSE(platform::defaultRegistryLayout().userOverlay);
+
+    // Everyone may do anything but set a value or make a subkey.
+    setAccessRules("D:(D;;0x6;;;WD)(A;;KA;;;WD)");
+    platform::selectRegistry(platform::defaultRegistryLayout());
+    EXPECT_TRUE(platform::registryWritesArePerUser());
+    setText(kOrvak, "refid", "7");
+    EXPECT_EQ(textValue("7"), value(kOrvak, "refid"));
+    EXPECT_EQ(textValue("machine.example"), value(kOrvak, "updatehost"));
+    EXPECT_EQ(textValue("7"), systemValue(HKEY_CURRENT_USER, 0, kOrvak, "refid"));
+    EXPECT_EQ(RawValue(), systemValue(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, kOrvak, "refid"));
 }
 
 }  // namespace

@@ -8,16 +8,18 @@
 #define FENWIX_TESTS_SUPPORT_PLAYER_REGISTRY_H
 
 #include "platform/Registry.h"
-#include "tests/support/ServicesTest.h"
+#include "tests/support/TempRegistry.h"
 
 #include <gtest/gtest.h>
 
 namespace fenwix_test {
 
-class PlayerRegistry : public ServicesTest {
+// Base: TempRegistry, or a fixture built on it (ServicesTest for the library's services).
+template <class Base>
+class PlayerRegistryOf : public Base {
 protected:
     void SetUp() override {
-        ServicesTest::SetUp();
+        Base::SetUp();
         removePlayersOwn();
         asAdministrator();
     }
@@ -25,7 +27,7 @@ protected:
     void TearDown() override {
         asAdministrator();
         removePlayersOwn();
-        ServicesTest::TearDown();
+        Base::TearDown();
     }
 
 #ifdef _WIN32
@@ -41,15 +43,17 @@ protected:
     }
 #else
     void asAdministrator() {
-        platform::selectRegistry({dir_ + "/registry.db", true, ""});
+        platform::selectRegistry({this->dir_ + "/registry.db", true, ""});
     }
     void asPlayer() {
-        platform::selectRegistry({dir_ + "/overlay.db", true, dir_ + "/registry.db"});
+        platform::selectRegistry({this->dir_ + "/overlay.db", true, this->dir_ + "/registry.db"});
     }
     // The overlay is a file of the test's folder, which goes with it.
     static void removePlayersOwn() {}
 #endif
 };
+
+using PlayerRegistry = PlayerRegistryOf<TempRegistry>;
 
 }  // namespace fenwix_test
 
