@@ -6,8 +6,9 @@
 #
 # A Linux build: gcc through pkg-config and libfenwix.so, the store filled with fenwix-reg.
 # A Windows build (one with fenwix.dll): MinGW's gcc and the import library, the registry of the
-# Wine prefix filled with regedit, the game run under wine64 (WINEPREFIX's server running, as
-# tools/windows/run-tests.sh provides).
+# Wine prefix filled with regedit in the 32-bit view that fenwix.dll reads, the game run under
+# wine64 (WINEPREFIX's server running, as tools/windows/run-tests.sh provides). A C game needs
+# none of MinGW's runtime DLLs: gcc links libgcc into it.
 # Usage: c_game_test.sh BUILD_DIR SOURCE_DIR
 set -eu
 build=$(realpath "$1")

@@ -22,11 +22,17 @@ if [ -f "$build/fenwix.dll" ]; then
 fi
 
 # Fills the Wine prefix's registry with the demo's .reg text, pointing at the service and the
-# ads folder. What an earlier run left goes first: its check made and its ads registered, the
-# game would neither check nor fetch again.
+# ads folder, in the 32-bit view of HKEY_LOCAL_MACHINE that fenwix.dll reads (wine64's regedit
+# names it SOFTWARE\WOW6432Node). What an earlier run left goes first, in the registry and in the
+# ads folder: with its check made and its ads in place, the game would neither check nor fetch
+# again. A user's overlay goes too (HKEY_CURRENT_USER\Software\Orvak), whose values the game
+# would read over the machine's.
 fill_wine_registry() {
-    "$source/tools/demo/store-reg.sh" "$port" "$("$wine" winepath -w "$work/ads" 2>/dev/null)" \
+    "$source/tools/demo/store-reg.sh" --wow64 "$port" \
+        "$("$wine" winepath -w "$work/ads" 2>/dev/null)" \
         'C:\Games\Target Practice' 'C:\Games\2002' >"$work/store.reg"
-    "$wine" reg delete 'HKLM\SOFTWARE\Orvak' /f >/dev/null 2>&1 || true
+    "$wine" reg delete 'HKLM\SOFTWARE\WOW6432Node\Orvak' /f >/dev/null 2>&1 || true
+    "$wine" reg delete 'HKCU\Software\Orvak' /f >/dev/null 2>&1 || true
+    rm -rf "$work/ads" && mkdir "$work/ads"
     "$wine" regedit /S "$("$wine" winepath -w "$work/store.reg" 2>/dev/null)"
 }

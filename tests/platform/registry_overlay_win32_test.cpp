@@ -71,7 +71,7 @@ protected:
             ::RegDeleteTreeA(software, "Orvak");
             ::RegCloseKey(software);
         }
-        PlayerRegistry::TearDown();
+        fenwix_test::PlayerRegistry::TearDown();
     }
 };
 
@@ -99,7 +99,7 @@ class RegistryOverlayTest : public fenwix_test::PlayerRegistry {
 protected:
     // The administrator's: SOFTWARE\Orvak with two values and the keys games\12 and ads.
     void SetUp() override {
-        PlayerRegistry::SetUp();
+        fenwix_test::PlayerRegistry::SetUp();
         setText(kOrvak, "updatehost", "machine.example");
         setText(kOrvak, "addir", "C:\\Ads");
         setText(kOrvak + "\\games\\12", "version", "1.0");
@@ -143,7 +143,7 @@ TEST_F(RegistryOverlayTest, AValueSetToTheMachinesOwnIsNotKeptAsTheUsers) {
 TEST_F(RegistryOverlayTest, WalksListBothOnceInNameOrder) {
     setText(kOrvak, "zone", "player");
     setText(kOrvak, "updatehost", "player.example");
-    createKey(kOrvak + "\\Games\\7");
+    createKey(kOrvak + "\\games\\7");
     createKey(kOrvak + "\\scores");
 
     EXPECT_EQ((std::vector<std::string>{"ads", "games", "scores"}), subkeys(kOrvak));
@@ -232,7 +232,7 @@ protected:
         if (keyExists(kOrvak)) {
             setAccessRules("D:(A;;KA;;;WD)");
         }
-        PlayerRegistry::TearDown();
+        fenwix_test::PlayerRegistry::TearDown();
     }
 };
 

@@ -51,7 +51,9 @@ mkdir -p "$WINEPREFIX"
 # them to a window manager: none runs on Xvfb, and Wine would wait 2 s for one every time a window
 # is hidden.
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-"$here/store-reg.sh" "$port" "$(windows_path "$out/ads")" 'C:\Games\Target Practice' \
+# fenwix.dll keeps HKEY_LOCAL_MACHINE in the 32-bit view, which wine64's regedit names
+# SOFTWARE\WOW6432Node.
+"$here/store-reg.sh" --wow64 "$port" "$(windows_path "$out/ads")" 'C:\Games\Target Practice' \
     'C:\Games\2002' >"$out/store.reg"
 "$wine" regedit /S "$(windows_path "$out/store.reg")"
 say "machine store: the registry of a fresh Wine prefix (Target Practice is game 7001, its check is due)"
@@ -117,7 +119,7 @@ for ad in "$out"/ads/*/; do
     [ -d "$ad" ] && printf '   %s: %s\n' "$(basename "$ad")" "$(ls "$ad" | tr '\n' ' ')"
 done
 say "ads registered in the registry:"
-"$wine" reg query 'HKLM\SOFTWARE\Orvak\ads' /s 2>/dev/null | tr -d '\r' |
+"$wine" reg query 'HKLM\SOFTWARE\Orvak\ads' /s /reg:32 2>/dev/null | tr -d '\r' |
     sed -n 's/^HKEY.*\\ads\\\(.*\)$/   ad \1/p;s/^ *gameids *REG_SZ *\(.*\)$/     names games \1/p'
 say "the game said:"
 sed 's/^/   /' "$game_log" | tr -d '\r'

@@ -4,13 +4,25 @@
 # service on 127.0.0.1, and the records of two installed games. Target Practice (7001) is the
 # sample game, whose update check is due; 2002 is another game of the publisher.
 #
-#   store-reg.sh PORT ADS_FOLDER GAME_FOLDER OTHER_GAME_FOLDER
+#   store-reg.sh [--wow64] PORT ADS_FOLDER GAME_FOLDER OTHER_GAME_FOLDER
 #
 # The folders are given in the form of the system that reads the store; backslashes and quotes
 # in them are escaped as .reg strings need.
+#
+# --wow64 names the keys as a 64-bit regedit (Windows' own, or wine64's) must be given them.
+# fenwix.dll keeps HKEY_LOCAL_MACHINE in the 32-bit view, where the publisher's 32-bit installers
+# write; a 64-bit regedit imports into the 64-bit view, where the 32-bit view of SOFTWARE is
+# named SOFTWARE\WOW6432Node. Without it the keys are SOFTWARE\Orvak, as the Linux store and a
+# 32-bit installer name them.
 set -eu
 
-[ $# -eq 4 ] || { echo "usage: $0 PORT ADS_FOLDER GAME_FOLDER OTHER_GAME_FOLDER" >&2; exit 2; }
+usage="usage: $0 [--wow64] PORT ADS_FOLDER GAME_FOLDER OTHER_GAME_FOLDER"
+root='HKEY_LOCAL_MACHINE\SOFTWARE\Orvak'
+if [ "${1:-}" = --wow64 ]; then
+    root='HKEY_LOCAL_MACHINE\SOFTWARE\WOW6432Node\Orvak'
+    shift
+fi
+[ $# -eq 4 ] || { echo "$usage" >&2; exit 2; }
 port=$1
 
 text() { printf '"%s"' "$(printf '%s' "$1" | sed 's/[\\"]/\\&/g')"; }
@@ -20,7 +32,7 @@ dword() { printf 'dword:%08x' "$1"; }
 game() {
     cat <<REG
 
-[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvak\\games\\$1]
+[$root\\games\\$1]
 "gamesetid"=$(dword "$2")
 "skinnedgameid"=$(dword "$3")
 "version"="$4"
@@ -33,7 +45,7 @@ REG
 cat <<REG
 REGEDIT4
 
-[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orvak]
+[$root]
 "updatehost"="127.0.0.1"
 "updateport"=$(dword "$port")
 "updateservlet"="/update"
