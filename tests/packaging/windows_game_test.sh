@@ -45,7 +45,8 @@ fill_wine_registry
 # WINEPATH; the game runs from its own folder with WINEPATH unset, so each of MinGW's DLLs is
 # found only once it is copied there. Until the last one is, the game must not start, and the
 # loader must name the one missing (its lines are errors of the module channel, which the
-# prefix's WINEDEBUG=-all would hide); Wine then ends with the low byte of the status c0000135.
+# prefix's WINEDEBUG=-all would hide), and Wine ends with a status other than 0 (53, the low
+# byte of c0000135, DLL not found).
 run_shared() { (cd "$shared" && env -u WINEPATH WINEDEBUG=-all,err+module "$wine" game.exe); }
 for dll in libstdc++-6.dll "$libgcc" libwinpthread-1.dll; do
     status=0
