@@ -33,6 +33,35 @@
 
 namespace platform {
 
+// The calls, with the system's meaning; what a backend adds is said in its header.
+
+// Opens subKey below key ("" or null: key itself) into *result.
+LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, REGSAM access, HKEY* result);
+// Opens subKey below key for reading and writing, creating it and every missing key above it.
+LONG RegCreateKeyA(HKEY key, const char* subKey, HKEY* result);
+LONG RegCloseKey(HKEY key);
+// Any out-pointer may be null. Lengths of names are in characters without the NUL.
+LONG RegQueryInfoKeyA(HKEY key, char* className, DWORD* classLength, DWORD* reserved,
+                      DWORD* subKeys, DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values,
+                      DWORD* maxValueNameLength, DWORD* maxValueLength,
+                      DWORD* securityDescriptorLength, FILETIME* lastWriteTime);
+// name null or "": the key's unnamed value. With data null, reports the size in *dataLength.
+LONG RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data,
+                      DWORD* dataLength);
+// The name of subkey number index; nameLength counts the NUL. ERROR_NO_MORE_ITEMS past the end.
+LONG RegEnumKeyA(HKEY key, DWORD index, char* name, DWORD nameLength);
+// Value number index. *nameLength is the buffer's size on entry and the name's length (without
+// the NUL) on success.
+LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD* reserved,
+                   DWORD* type, BYTE* data, DWORD* dataLength);
+LONG RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type, const BYTE* data,
+                    DWORD dataLength);
+LONG RegDeleteValueA(HKEY key, const char* name);
+// Deletes subKey below key, which must have no subkeys.
+LONG RegDeleteKeyA(HKEY key, const char* subKey);
+// Deletes subKey below key with all its subkeys and values.
+LONG RegDeleteTreeA(HKEY key, const char* subKey);
+
 // Longest name of one key (one component of a path) and of a value, in bytes.
 constexpr std::size_t kMaxKeyNameLength = 255;
 constexpr std::size_t kMaxValueNameLength = 16383;

@@ -3,6 +3,7 @@
 
 #include "platform/EarlyInit.h"
 #include "platform/Files.h"
+#include "platform/RegistryCopy.h"
 #include "platform/posix/RegistryStore.h"
 
 #include <sys/stat.h>
@@ -150,24 +151,6 @@ HKEY newHandle(const std::shared_ptr<RegistryStore>& store, std::string path, co
     std::lock_guard<std::mutex> lock(handlesMutex);
     openHandles.emplace(handle.get(), handle);
     return handle.get();
-}
-
-// Copies data into buffer as RegQueryValueExA does: the size needed is always reported, and a
-// buffer that is too short is left untouched.
-LONG copyOut(const std::string& bytes, BYTE* buffer, DWORD* length) {
-    if (length == nullptr) {
-        return buffer == nullptr ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
-    }
-    const DWORD available = *length;
-    *length = static_cast<DWORD>(bytes.size());
-    if (buffer == nullptr) {
-        return ERROR_SUCCESS;
-    }
-    if (available < bytes.size()) {
-        return ERROR_MORE_DATA;
-    }
-    std::memcpy(buffer, bytes.data(), bytes.size());
-    return ERROR_SUCCESS;
 }
 
 bool canWrite(const std::string& file) {
@@ -341,7 +324,7 @@ LONG RegQueryValueExA(HKEY key, const char* name, DWORD*, DWORD* type, BYTE* dat
     if (type != nullptr) {
         *type = value.type;
     }
-    return copyOut(value.bytes, data, dataLength);
+    return copyRegistryData(value.bytes, data, dataLength);
 }
 
 namespace {
@@ -425,7 +408,7 @@ LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD*,
             if (type != nullptr) {
                 *type = found.value.type;
             }
-            return copyOut(found.value.bytes, data, dataLength);
+            return copyRegistryData(found.value.bytes, data, dataLength);
         });
 }
 

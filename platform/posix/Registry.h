@@ -10,7 +10,10 @@
 //   without it.
 // - RegQueryValueExA with a buffer that is too short fails with ERROR_MORE_DATA, reports the size
 //   needed and leaves the buffer untouched; so does a query that finds nothing.
-// - RegDeleteKeyA fails with ERROR_ACCESS_DENIED on a key that has subkeys.
+// - RegDeleteKeyA fails with ERROR_ACCESS_DENIED on a key that has subkeys; RegDeleteTreeA is
+//   one change.
+// - RegQueryInfoKeyA: the class, security descriptor and write time are not kept; they come
+//   back empty, 0 and 0. RegEnumValueA lists values in case-insensitive name order.
 // - A handle of a key that has been deleted (by anyone) fails every later call with
 //   ERROR_KEY_DELETED, even when a key of the same name has been created since.
 // - Each call that writes is one transaction. Several processes may use one store at once; a
@@ -95,37 +98,6 @@ struct FILETIME {
     DWORD dwLowDateTime;
     DWORD dwHighDateTime;
 };
-
-// Opens subKey below key ("" or null: key itself) into *result. Access that includes any write
-// right fails with ERROR_ACCESS_DENIED on a store that cannot be written.
-LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, REGSAM access, HKEY* result);
-// Opens subKey below key for reading and writing, creating it and every missing key above it.
-LONG RegCreateKeyA(HKEY key, const char* subKey, HKEY* result);
-LONG RegCloseKey(HKEY key);
-
-// Any out-pointer may be null. The class, security descriptor and write time are not kept:
-// they come back empty, 0 and 0. Lengths of names are in characters without the NUL.
-LONG RegQueryInfoKeyA(HKEY key, char* className, DWORD* classLength, DWORD* reserved,
-                      DWORD* subKeys, DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values,
-                      DWORD* maxValueNameLength, DWORD* maxValueLength,
-                      DWORD* securityDescriptorLength, FILETIME* lastWriteTime);
-// name null or "": the key's unnamed value. With data null, reports the size in *dataLength.
-LONG RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data,
-                      DWORD* dataLength);
-// The name of subkey number index; nameLength counts the NUL. ERROR_NO_MORE_ITEMS past the end.
-LONG RegEnumKeyA(HKEY key, DWORD index, char* name, DWORD nameLength);
-// Value number index in case-insensitive name order. *nameLength is the buffer's size on entry
-// and the name's length (without the NUL) on success.
-LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD* reserved,
-                   DWORD* type, BYTE* data, DWORD* dataLength);
-
-LONG RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type, const BYTE* data,
-                    DWORD dataLength);
-LONG RegDeleteValueA(HKEY key, const char* name);
-// Deletes subKey below key, which must have no subkeys.
-LONG RegDeleteKeyA(HKEY key, const char* subKey);
-// Deletes subKey below key with all its subkeys and values, as one change.
-LONG RegDeleteTreeA(HKEY key, const char* subKey);
 
 // Where the store is and how it may be used.
 struct RegistryLayout {

@@ -44,24 +44,6 @@ using ::FILETIME;
 using ::LONG;
 using ::REGSAM;
 
-LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD options, REGSAM access, HKEY* result);
-LONG RegCreateKeyA(HKEY key, const char* subKey, HKEY* result);
-LONG RegCloseKey(HKEY key);
-LONG RegQueryInfoKeyA(HKEY key, char* className, DWORD* classLength, DWORD* reserved,
-                      DWORD* subKeys, DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values,
-                      DWORD* maxValueNameLength, DWORD* maxValueLength,
-                      DWORD* securityDescriptorLength, FILETIME* lastWriteTime);
-LONG RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data,
-                      DWORD* dataLength);
-LONG RegEnumKeyA(HKEY key, DWORD index, char* name, DWORD nameLength);
-LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD* reserved,
-                   DWORD* type, BYTE* data, DWORD* dataLength);
-LONG RegSetValueExA(HKEY key, const char* name, DWORD reserved, DWORD type, const BYTE* data,
-                    DWORD dataLength);
-LONG RegDeleteValueA(HKEY key, const char* name);
-LONG RegDeleteKeyA(HKEY key, const char* subKey);
-LONG RegDeleteTreeA(HKEY key, const char* subKey);
-
 // Where this process's writes go.
 struct RegistryLayout {
     // True: HKEY_LOCAL_MACHINE is only read, and writes go to the user's overlay.

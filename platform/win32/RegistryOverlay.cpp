@@ -1,5 +1,7 @@
 #include "platform/win32/RegistryOverlay.h"
 
+#include "platform/RegistryCopy.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -125,24 +127,6 @@ LONG longestOf(HKEY key, DWORD* maxName, DWORD* maxData) {
     }
     return ::RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                               maxName, maxData, nullptr, nullptr);
-}
-
-// Copies bytes out as the system's calls do: the size needed is always reported, and a buffer
-// that is too short is left untouched.
-LONG copyOut(const std::string& bytes, BYTE* buffer, DWORD* length) {
-    if (length == nullptr) {
-        return buffer == nullptr ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
-    }
-    const DWORD available = *length;
-    *length = static_cast<DWORD>(bytes.size());
-    if (buffer == nullptr) {
-        return ERROR_SUCCESS;
-    }
-    if (available < bytes.size()) {
-        return ERROR_MORE_DATA;
-    }
-    std::memcpy(buffer, bytes.data(), bytes.size());
-    return ERROR_SUCCESS;
 }
 
 bool machineHas(const std::string& path) {
@@ -371,7 +355,7 @@ LONG OverlayKey::enumValue(DWORD index, char* name, DWORD* nameLength, DWORD* ty
     if (type != nullptr) {
         *type = found.type;
     }
-    return copyOut(found.bytes, data, dataLength);
+    return copyRegistryData(found.bytes, data, dataLength);
 }
 
 LONG OverlayKey::setValue(const char* name, DWORD type, const BYTE* data, DWORD dataLength) {

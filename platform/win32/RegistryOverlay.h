@@ -11,7 +11,7 @@
 #ifndef FENWIX_PLATFORM_WIN32_REGISTRY_OVERLAY_H
 #define FENWIX_PLATFORM_WIN32_REGISTRY_OVERLAY_H
 
-#include "platform/win32/Registry.h"
+#include "platform/Registry.h"
 
 #include <memory>
 #include <mutex>
