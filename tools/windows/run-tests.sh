@@ -252,24 +252,31 @@ list_tests() {
     done
 }
 
-# Runs every test of the program in a process of its own; fails when one does. A test process
-# killed from outside (SIGKILL, status 137, with nothing said by the test or by Wine; seen now
-# and then under Wine 8 on Xvfb, cause not found) runs once more, and the run says so; every
-# other failure counts at once.
+# Runs every test of the program in a process of its own; fails when one does.
+#
+# Wine's server ends with SIGKILL a process that is still there about half a second after its
+# last thread ended (its server's process_sigkill, which the run's strace of the wineserver shows
+# at work on the prefix's own services): a test process whose exit outlasts that, on a loaded
+# machine, ends with status 137 although its test ran to its end. The test's own report, which it writes before
+# any of its threads end, says whether it passed; a process killed before that has no report,
+# and fails like any other.
 run_one_test_a_process() {
     tests=$(list_tests "$1")
     [ -n "$tests" ] || return 1
+    report="$WINEPREFIX/drive_c/one-test.xml"
     status=0
     for test in $tests; do
+        rm -f "$report"
         code=0
-        "$wine" "$1" --gtest_brief=1 --gtest_filter="$test" || code=$?
-        if [ "$code" -eq 137 ]; then
-            echo "$test: its process was killed from outside; running it once more"
+        "$wine" "$1" --gtest_brief=1 --gtest_filter="$test" --gtest_output='xml:C:\one-test.xml' ||
+            code=$?
+        if [ "$code" -eq 137 ] && grep -qs '<testsuites tests="1" failures="0" disabled="0" errors="0"' "$report"; then
+            echo "$test: passed; Wine's server ended its process after its last thread (status 137)"
             code=0
-            "$wine" "$1" --gtest_brief=1 --gtest_filter="$test" || code=$?
         fi
         [ "$code" -eq 0 ] || status=1
     done
+    rm -f "$report"
     return $status
 }
 
