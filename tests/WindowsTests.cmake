@@ -34,6 +34,9 @@ list(APPEND FENWIX_LINUX_ONLY_TESTS update/front_dialog_linux_test.cpp)
 # The browser stand-ins are Linux programs; browser_tests holds the Windows browser's tests.
 list(APPEND FENWIX_LINUX_ONLY_TESTS ads/browser_window_test.cpp ads/browser_arguments_test.cpp
                                     ads/ad_display_test.cpp)
+# A player refused the machine's ads folder by its file modes, as root lays them out and a user of
+# their own is refused them; the Windows tests run as one user that Wine lets write everything.
+list(APPEND FENWIX_LINUX_ONLY_TESTS ads/ad_player_folder_linux_test.cpp)
 # Archives made by Linux's zip tool, which Wine starts but hands back no process to wait for.
 list(APPEND FENWIX_LINUX_ONLY_TESTS ads/archive_zip_tool_test.cpp)
 list(TRANSFORM FENWIX_LINUX_ONLY_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
