@@ -13,6 +13,7 @@
 #include "tests/support/ServicesTest.h"
 
 #include <grp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +40,9 @@ TEST(AdPlayerFolderAsPlayer, DISABLED_FetchesWhereThePlayerMayWrite) {
     ASSERT_EQ(0, ::setgroups(0, nullptr));
     ASSERT_EQ(0, ::setresgid(kPlayer, kPlayer, kPlayer));
     ASSERT_EQ(0, ::setresuid(kPlayer, kPlayer, kPlayer));
+    // Changing users makes a process undumpable; the leak check of sanitizer builds needs it
+    // dumpable.
+    ASSERT_EQ(0, ::prctl(PR_SET_DUMPABLE, 1));
     ASSERT_EQ(0, ::setenv("XDG_DATA_HOME", (root + "/player/data").c_str(), 1));
     platform::selectRegistry({root + "/player/overlay.db", true, root + "/registry.db"});
     settings::current.adDir = root + "/machine-ads";
