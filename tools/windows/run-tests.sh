@@ -72,7 +72,7 @@ stop() {
     stop_nginx
     "$wineserver" -k 2>/dev/null && "$wineserver" -w 2>/dev/null || true
     stop_xvfb
-    rm -rf "$WINEPREFIX" "$nginx_dir" "$xvfb_dir"
+    rm -rf "$WINEPREFIX" "$nginx_dir" "$xvfb_dir" "$build/wine-setup.log"
 }
 trap stop EXIT
 trap 'exit 130' INT TERM
@@ -203,6 +203,18 @@ start_xvfb() {
     exit 1
 }
 
+# Runs a step of the set-up with its output kept aside; a step that fails ends the run with its
+# words, the command and its status.
+step() {
+    status=0
+    "$@" >"$build/wine-setup.log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "setting up Wine failed with status $status: $*" >&2
+        cat "$build/wine-setup.log" >&2
+        exit 1
+    fi
+}
+
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 started=$(date +%s)
@@ -211,26 +223,24 @@ start_xvfb
 # Wine's drive Z: is the root of the Linux file system.
 FENWIX_TEST_NGINX="Z:$(printf '%s' "$nginx_dir" | tr / '\\')"
 export FENWIX_TEST_NGINX
-"$wineserver" -p
-"$wine" wineboot --init >/dev/null 2>&1
+step "$wineserver" -p
+step "$wine" wineboot --init
 # From now on the X11 driver on the run's Xvfb, and a crash ends its program without a dialog
 # that would wait for someone. The desktop reads the driver only when it starts, so the server
 # starts again.
-"$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f >/dev/null 2>&1
-"$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
-    >/dev/null 2>&1
+step "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f
+step "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
 # Wine draws its windows' frames and activates them itself, as Windows does, instead of handing
 # them to a window manager: none runs on Xvfb, and Wine would wait 2 s for one every time a window
 # is hidden.
-"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+step "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
 # A caption taller than the classic 19 pixels (23, as recent Windows draws it), so that the window
 # tests hold the toolkit to the system's metrics rather than to the classic ones.
-"$wine" reg add 'HKCU\Control Panel\Desktop\WindowMetrics' /v CaptionHeight /d -330 /f \
-    >/dev/null 2>&1
+step "$wine" reg add 'HKCU\Control Panel\Desktop\WindowMetrics' /v CaptionHeight /d -330 /f
 "$wineserver" -k && "$wineserver" -w
 WINEDLLOVERRIDES="winewayland.drv="
 export DISPLAY WINEDLLOVERRIDES
-"$wineserver" -p
+step "$wineserver" -p
 echo "Wine prefix, nginx and Xvfb ready in $(($(date +%s) - started)) s"
 
 # Programs whose tests each open windows of classes that a process makes only once (the front
