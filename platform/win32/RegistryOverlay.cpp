@@ -309,25 +309,36 @@ LONG OverlayKey::queryValue(const char* name, DWORD* type, BYTE* data, DWORD* da
     return ::RegQueryValueExA(machine_, name, nullptr, type, data, dataLength);
 }
 
+template <typename Item>
+LONG OverlayKey::walkTo(std::vector<Item>* walked, LONG (OverlayKey::*read)(std::vector<Item>*),
+                        DWORD index, const Item** found) {
+    if (index == 0) {
+        if (const LONG error = (this->*read)(walked); error != ERROR_SUCCESS) {
+            walked->clear();
+            return error;
+        }
+    }
+    if (index >= walked->size()) {
+        return ERROR_NO_MORE_ITEMS;
+    }
+    *found = &(*walked)[index];
+    return ERROR_SUCCESS;
+}
+
 LONG OverlayKey::enumKey(DWORD index, char* name, DWORD nameLength) {
     if (name == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
     std::lock_guard<std::mutex> lock(walkMutex_);
-    if (index == 0) {
-        if (const LONG error = readSubKeys(&walkedKeys_); error != ERROR_SUCCESS) {
-            walkedKeys_.clear();
-            return error;
-        }
+    const std::string* found = nullptr;
+    if (const LONG error = walkTo(&walkedKeys_, &OverlayKey::readSubKeys, index, &found);
+        error != ERROR_SUCCESS) {
+        return error;
     }
-    if (index >= walkedKeys_.size()) {
-        return ERROR_NO_MORE_ITEMS;
-    }
-    const std::string& found = walkedKeys_[index];
-    if (nameLength < found.size() + 1) {
+    if (nameLength < found->size() + 1) {
         return ERROR_MORE_DATA;
     }
-    std::memcpy(name, found.c_str(), found.size() + 1);
+    std::memcpy(name, found->c_str(), found->size() + 1);
     return ERROR_SUCCESS;
 }
 
@@ -337,25 +348,20 @@ LONG OverlayKey::enumValue(DWORD index, char* name, DWORD* nameLength, DWORD* ty
         return ERROR_INVALID_PARAMETER;
     }
     std::lock_guard<std::mutex> lock(walkMutex_);
-    if (index == 0) {
-        if (const LONG error = readValues(&walkedValues_); error != ERROR_SUCCESS) {
-            walkedValues_.clear();
-            return error;
-        }
+    const Value* found = nullptr;
+    if (const LONG error = walkTo(&walkedValues_, &OverlayKey::readValues, index, &found);
+        error != ERROR_SUCCESS) {
+        return error;
     }
-    if (index >= walkedValues_.size()) {
-        return ERROR_NO_MORE_ITEMS;
-    }
-    const Value& found = walkedValues_[index];
-    if (*nameLength < found.name.size() + 1) {
+    if (*nameLength < found->name.size() + 1) {
         return ERROR_MORE_DATA;
     }
-    std::memcpy(name, found.name.c_str(), found.name.size() + 1);
-    *nameLength = static_cast<DWORD>(found.name.size());
+    std::memcpy(name, found->name.c_str(), found->name.size() + 1);
+    *nameLength = static_cast<DWORD>(found->name.size());
     if (type != nullptr) {
-        *type = found.type;
+        *type = found->type;
     }
-    return copyRegistryData(found.bytes, data, dataLength);
+    return copyRegistryData(found->bytes, data, dataLength);
 }
 
 LONG OverlayKey::setValue(const char* name, DWORD type, const BYTE* data, DWORD dataLength) {

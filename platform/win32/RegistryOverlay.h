@@ -72,6 +72,10 @@ private:
     LONG deletable(const char* subKey, std::string* path) const;
     LONG readSubKeys(std::vector<std::string>* names);
     LONG readValues(std::vector<Value>* values);
+    // The item of walked at index, the list read again with read at index 0; under walkMutex_.
+    template <typename Item>
+    LONG walkTo(std::vector<Item>* walked, LONG (OverlayKey::*read)(std::vector<Item>*),
+                DWORD index, const Item** found);
 
     const std::string path_;
     const HKEY machine_;

@@ -46,9 +46,7 @@ TEST(AdPlayerFolderAsPlayer, DISABLED_FetchesWhereThePlayerMayWrite) {
     ASSERT_EQ(0, ::setenv("XDG_DATA_HOME", (root + "/player/data").c_str(), 1));
     platform::selectRegistry({root + "/player/overlay.db", true, root + "/registry.db"});
     settings::current.adDir = root + "/machine-ads";
-    const std::string archive = zipBytes({{"index.html", "ad 6"}});
-    ScriptedServer server({Reply::bytes("HTTP/1.1 200 OK\r\nContent-Length: " +
-                                        std::to_string(archive.size()) + "\r\n\r\n" + archive)});
+    ScriptedServer server({archiveReply(zipBytes({{"index.html", "ad 6"}}))});
 
     EXPECT_TRUE(newAd(5, "")->download());
     ASSERT_TRUE(

@@ -33,10 +33,9 @@ constexpr char kPlayerDataVariable[] = "LOCALAPPDATA";
 constexpr char kPlayerDataVariable[] = "XDG_DATA_HOME";
 #endif
 
-Reply archiveReply(int id) {
-    const std::string archive = zipBytes({{"index.html", "ad " + std::to_string(id)}});
-    return Reply::bytes("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(archive.size()) +
-                        "\r\n\r\n" + archive);
+// The archive of ad id, with its page.
+Reply adArchiveReply(int id) {
+    return archiveReply(zipBytes({{"index.html", "ad " + std::to_string(id)}}));
 }
 
 class AdPlayerFolderTest : public PlayerRegistryOf<ServicesTest> {
@@ -82,7 +81,7 @@ protected:
 TEST_F(AdPlayerFolderTest, UnwritableMachineFolderSendsAdsToThePlayersOwnRecordedForThePlayer) {
     blockMachineFolder();
     asPlayer();
-    ScriptedServer server({archiveReply(6), archiveReply(7)});
+    ScriptedServer server({adArchiveReply(6), adArchiveReply(7)});
 
     ASSERT_TRUE(fetch(server, 6));
     EXPECT_EQ(playerFolder_, settings::current.userAdDir);
@@ -106,7 +105,7 @@ TEST_F(AdPlayerFolderTest, TheMachinesAdsStayVisibleAndTheirFilesStay) {
     writeFile(machineFolder_ + "/5/index.html", "ad 5");
     settings::current.userAdDir = playerFolder_;
     asPlayer();
-    ScriptedServer server({archiveReply(6)});
+    ScriptedServer server({adArchiveReply(6)});
 
     EXPECT_EQ(machineFolder_, ads::folderHoldingAd(5));
     EXPECT_TRUE(fetch(server, 5));
@@ -121,7 +120,7 @@ TEST_F(AdPlayerFolderTest, TheMachinesAdsStayVisibleAndTheirFilesStay) {
 
 TEST_F(AdPlayerFolderTest, AWritableMachineFolderIsUsedAndNothingIsRecorded) {
     asPlayer();
-    ScriptedServer server({archiveReply(6)});
+    ScriptedServer server({adArchiveReply(6)});
 
     ASSERT_TRUE(fetch(server, 6));
     EXPECT_EQ((Tree{"6/", "6/index.html"}), treeOf(machineFolder_));
@@ -134,7 +133,7 @@ TEST_F(AdPlayerFolderTest, AWritableMachineFolderIsUsedAndNothingIsRecorded) {
 // uses its player's folder, and the store does not name it.
 TEST_F(AdPlayerFolderTest, AStoreSharedByEveryPlayerDoesNotRecordOnePlayersFolder) {
     blockMachineFolder();
-    ScriptedServer server({archiveReply(6)});
+    ScriptedServer server({adArchiveReply(6)});
 
     ASSERT_TRUE(fetch(server, 6));
     EXPECT_EQ(playerFolder_, ads::folderHoldingAd(6));

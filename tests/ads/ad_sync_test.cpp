@@ -30,11 +30,6 @@ std::string address(const ScriptedServer& server, const std::string& path) {
     return "http://127.0.0.1:" + std::to_string(server.port()) + path;
 }
 
-Reply archiveReply(const std::string& archive) {
-    return Reply::bytes("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(archive.size()) +
-                        "\r\n\r\n" + archive);
-}
-
 // An answer that is no archive, so the download fails.
 const std::string kNotFound = "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found";
 

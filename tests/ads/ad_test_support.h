@@ -11,6 +11,7 @@
 #include "core/String.h"
 #include "core/Vector.h"
 #include "settings/Settings.h"
+#include "tests/support/ScriptedServer.h"
 #include "tests/support/ServicesTest.h"
 #include "tests/support/SharedStateReset.h"
 #include "tests/support/TableKeys.h"
@@ -207,6 +208,12 @@ inline std::vector<std::string> treeOf(const std::string& folder) {
     }
     std::sort(found.begin(), found.end());
     return found;
+}
+
+// An HTTP answer that hands out archive whole.
+inline Reply archiveReply(const std::string& archive) {
+    return Reply::bytes("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(archive.size()) +
+                        "\r\n\r\n" + archive);
 }
 
 // ---- Counted objects ----
