@@ -46,6 +46,12 @@ std::string layerOf(const std::string& path, const LayerTable& table) {
     return best;
 }
 
+bool isFolder(const std::string& entry) {
+    return !entry.empty() && entry.back() == '/';
+}
+
+// The folders whose files folder's files may name: its own, those it uses and theirs in turn. A
+// single header that a row names is for that row's own files only (see checkIncludes).
 std::set<std::string> reachable(const std::string& folder, const LayerTable& table) {
     std::set<std::string> seen{folder};
     std::vector<std::string> open{folder};
@@ -57,7 +63,7 @@ std::set<std::string> reachable(const std::string& folder, const LayerTable& tab
             continue;
         }
         for (const std::string& used : row->second.uses) {
-            if (seen.insert(used).second) {
+            if (isFolder(used) && seen.insert(used).second) {
                 open.push_back(used);
             }
         }
@@ -153,11 +159,49 @@ std::vector<std::string> checkIncludes(const std::filesystem::path& root, const 
                 const std::string to = layerOf(target, table);
                 if (to.empty()) {
                     broken.push_back(where + "\"" + target + "\" belongs to no layer");
-                } else if (allowed.count(to) == 0) {
+                } else if (allowed.count(to) == 0 && layer.uses.count(target) == 0) {
                     broken.push_back(where + "\"" + target + "\": " + folder + " does not use " +
                                      to);
                 }
             }
+        }
+    }
+    return broken;
+}
+
+std::vector<std::string> readLayerList(const std::string& text) {
+    std::stringstream in(text);
+    std::vector<std::string> folders;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] != '#') {
+            folders.push_back(line + "/");
+        }
+    }
+    return folders;
+}
+
+std::vector<std::string> checkLayerList(const std::vector<std::string>& list,
+                                        const LayerTable& table) {
+    std::vector<std::string> broken;
+    std::set<std::string> listed;
+    for (const std::string& folder : list) {
+        const auto row = table.find(folder);
+        if (!listed.insert(folder).second) {
+            broken.push_back(folder + ": listed twice");
+        } else if (row == table.end()) {
+            broken.push_back(folder + ": listed, but no row of the layer table");
+        } else {
+            for (const std::string& used : row->second.uses) {
+                if (isFolder(used) && listed.count(used) == 0) {
+                    broken.push_back(folder + ": listed before " + used + ", which it uses");
+                }
+            }
+        }
+    }
+    for (const auto& [folder, layer] : table) {
+        if (listed.count(folder) == 0) {
+            broken.push_back(folder + ": a row of the layer table, but not listed");
         }
     }
     return broken;

@@ -1,5 +1,6 @@
 // The library's layers include only downward, as the table of docs/ARCHITECTURE.md says; the
-// table is read from the document itself, so the two cannot drift apart.
+// table is read from the document itself, and holds a row for each folder of the layer list that
+// the build and make tidy read (layers.txt), so none of the three can drift from the others.
 #include "tests/layers/LayerTable.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,15 @@ TEST(IncludeDirection, TheLibraryKeepsToTheTableOfItsArchitecture) {
     EXPECT_TRUE(broken.empty()) << joined(broken);
 }
 
+TEST(IncludeDirection, TheTableHasARowForEachFolderOfTheLayerList) {
+    const fs::path root = FENWIX_SOURCE_DIR;
+    const std::vector<std::string> list = readLayerList(readFile(root / "layers.txt"));
+    ASSERT_FALSE(list.empty()) << "layers.txt lists no folder";
+    const std::vector<std::string> broken =
+        checkLayerList(list, readLayerTable(readFile(root / "docs/ARCHITECTURE.md")));
+    EXPECT_TRUE(broken.empty()) << joined(broken);
+}
+
 // A small tree with one include of each kind shows that the check finds what it must and lets
 // through what it may.
 class IncludeCheck : public ::testing::Test {
@@ -48,7 +58,7 @@ protected:
             ("fenwix-layers-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
-        for (const char* folder : {"core", "net", "ads", "ui/x11"}) {
+        for (const char* folder : {"core", "net", "ads", "ui/x11", "app"}) {
             fs::create_directories(root / folder);
         }
     }
@@ -58,17 +68,21 @@ protected:
         std::ofstream(root / file) << text;
     }
 
-    std::vector<std::string> check() {
-        return checkIncludes(root, readLayerTable("text\n"
-                                                  "| Folder | Holds | Uses | Outside headers |\n"
-                                                  "|---|---|---|---|\n"
-                                                  "| `core/` | base | | `ace/` |\n"
-                                                  "| `net/` | http | `core/` | |\n"
-                                                  "| `ads/` | ads | `net/` | `minizip/` |\n"
-                                                  "| `ui/` | toolkit | `core/` | |\n"
-                                                  "| `ui/x11/` | host | `ui/` | any |\n"
-                                                  "\nafter\n"));
-    }
+    std::vector<std::string> check() { return checkIncludes(root, readLayerTable(kTable)); }
+
+    // The toolkit names one header of its host, as the shared platform/Registry.h names its
+    // backend's.
+    static constexpr const char* kTable =
+        "text\n"
+        "| Folder | Holds | Uses | Outside headers |\n"
+        "|---|---|---|---|\n"
+        "| `core/` | base | | `ace/` |\n"
+        "| `net/` | http | `core/` | |\n"
+        "| `ads/` | ads | `net/` | `minizip/` |\n"
+        "| `ui/` | toolkit | `core/` `ui/x11/Types.h` | |\n"
+        "| `ui/x11/` | host | `ui/` | any |\n"
+        "| `app/` | program | `ui/` | |\n"
+        "\nafter\n";
 
     fs::path root;
 };
@@ -79,6 +93,7 @@ TEST_F(IncludeCheck, AllowsItsOwnLayerTheLayersBelowAndThePublicHeaders) {
           "#include \"fenwix.h\"\n#include \"fenwix_c.h\"\n#include <minizip/unzip.h>\n"
           "#include <string>\n");
     write("ui/x11/H.cpp", "#include \"ui/U.h\"\n#include <X11/Xlib.h>\n#include <poll.h>\n");
+    write("ui/W.cpp", "#include \"ui/x11/Types.h\"\n");
     EXPECT_EQ(std::vector<std::string>{}, check());
 }
 
@@ -94,6 +109,9 @@ TEST_F(IncludeCheck, FindsIncludesUpwardSidewaysAndOfOutsideHeaders) {
         {"net/N.cpp", "\n#include \"ui/U.h\"\n", "net/N.cpp:2: \"ui/U.h\": net/ does not use ui/"},
         {"ui/U.cpp", "#include \"ui/x11/H.h\"\n",
          "ui/U.cpp:1: \"ui/x11/H.h\": ui/ does not use ui/x11/"},
+        // A header a row names is for that row's own files, not for the layers above it.
+        {"app/A.cpp", "#include \"ui/x11/Types.h\"\n",
+         "app/A.cpp:1: \"ui/x11/Types.h\": app/ does not use ui/x11/"},
         {"ui/V.cpp", "#include <X11/Xlib.h>\n",
          "ui/V.cpp:1: <X11/Xlib.h> is not among ui/'s outside headers"},
         {"net/M.cpp", "#  include <unistd.h>\n",
@@ -112,6 +130,29 @@ TEST_F(IncludeCheck, AMissingFolderOrTableIsAFinding) {
     fs::remove_all(root / "net");
     EXPECT_EQ(std::vector<std::string>{"net/: folder of the layer table is missing"}, check());
     EXPECT_THROW(readLayerTable("# no table here\n"), std::runtime_error);
+}
+
+TEST(LayerListCheck, FindsEachWayTheListAndTheTablePart) {
+    const LayerTable table = readLayerTable(
+        "| Folder | Holds | Uses | Outside headers |\n"
+        "|---|---|---|---|\n"
+        "| `core/` | base | | |\n"
+        "| `ui/` | toolkit | `core/` `ui/x11/Types.h` | |\n"
+        "| `ui/x11/` | host | `ui/` | any |\n");
+    struct Case {
+        const char* list;
+        std::vector<std::string> findings;
+    };
+    const Case cases[] = {
+        {"# comment\ncore\nui\nui/x11\n", {}},
+        {"core\nui\n", {"ui/x11/: a row of the layer table, but not listed"}},
+        {"core\nui\nui/x11\nnet\n", {"net/: listed, but no row of the layer table"}},
+        {"ui\ncore\nui/x11\n", {"ui/: listed before core/, which it uses"}},
+        {"core\nui\nui/x11\ncore\n", {"core/: listed twice"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.findings, checkLayerList(readLayerList(c.list), table)) << c.list;
+    }
 }
 
 }  // namespace
