@@ -13,9 +13,8 @@ DEBIAN_PACKAGES := cmake make g++ pkg-config libace-dev libsqlite3-dev zlib1g-de
 	libgmock-dev libbenchmark-dev nginx-light zip unzip curl libcurl4-openssl-dev xvfb xdotool \
 	imagemagick
 
-# The naming check only (make tidy).
-TIDY_PACKAGES := clang-tidy
-LAYERS := core platform settings records net ui ads update report entry
+# The naming check only (make tidy): clang-tidy, and jq to read the compile commands.
+TIDY_PACKAGES := clang-tidy jq
 
 # Fuzzing only (make fuzz): clang and its libFuzzer runtime.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
@@ -81,11 +80,15 @@ check-asan: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
-# The layers' code against the naming rule of .clang-tidy.
+# The layers' code against the naming rule of .clang-tidy, as each system's build compiles it
+# (tools/tidy/tidy.sh): the Linux build's and the x86_64 Windows build's compile commands, which
+# configuring gives; nothing needs to be built.
 tidy:
-	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(TIDY_PACKAGES)"
+	@$(MAKE) --no-print-directory deps \
+	  DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(WINDOWS_PACKAGES) $(TIDY_PACKAGES)"
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
-	clang-tidy -p $(BUILD_DIR) --quiet $$(git ls-files $(LAYERS:%=%/*.cpp))
+	$(call windows_configure,x86_64)
+	tools/tidy/tidy.sh $(BUILD_DIR) $(WINDOWS_DIR)/x86_64
 
 # Each fuzzer runs for FUZZ_SECONDS from the seeds in fuzz/corpus/<target>; what it learns is kept
 # in $(FUZZ_DIR)/corpus, inputs that crash, hang or leak land in $(FUZZ_DIR)/findings. The memory
@@ -111,20 +114,23 @@ fuzz:
 	  echo "fuzzing found problems in:$$failed (inputs in $(FUZZ_DIR)/findings)"; exit 1; \
 	fi
 
-# x86_64: the library and every test program. i686: the library, whose exports are checked; its
-# programs could not run here.
-define windows_build
+# One architecture's build folder configured: ACE and minizip for it (tools/windows/prepare.sh),
+# then CMake with its compile commands, which make tidy reads.
+define windows_configure
+tools/windows/prepare.sh $(WINDOWS_DIR) $(JOBS) $(1)
 cmake --no-warn-unused-cli -S . -B $(WINDOWS_DIR)/$(1) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-$(1).cmake \
   -DFENWIX_ACE_ROOT=$(CURDIR)/$(WINDOWS_DIR)/ace-$(1) \
-  -DFENWIX_MINIZIP_ROOT=$(CURDIR)/$(WINDOWS_DIR)/src/minizip
-cmake --build $(WINDOWS_DIR)/$(1) -j $(JOBS) --target $(2)
+  -DFENWIX_MINIZIP_ROOT=$(CURDIR)/$(WINDOWS_DIR)/src/minizip -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 endef
 
+# x86_64: the library and every test program. i686: the library, whose exports are checked; its
+# programs could not run here.
 windows:
 	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(WINDOWS_PACKAGES)"
-	tools/windows/prepare.sh $(WINDOWS_DIR) $(JOBS)
-	$(call windows_build,x86_64,all)
-	$(call windows_build,i686,fenwix)
+	$(call windows_configure,x86_64)
+	cmake --build $(WINDOWS_DIR)/x86_64 -j $(JOBS) --target all
+	$(call windows_configure,i686)
+	cmake --build $(WINDOWS_DIR)/i686 -j $(JOBS) --target fenwix
 
 # The sample game for Windows under wine64 on Xvfb, played by itself as make demo plays it on
 # Linux; screenshots in demo-out-windows/.

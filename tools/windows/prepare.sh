@@ -1,14 +1,20 @@
 #!/bin/sh
 # Prepares the Windows cross build in the folder given (default build-windows): the Debian
 # source entries apt-get source needs, the ACE and minizip sources, and a static ACE for each
-# Windows architecture. Every step is skipped when its result is already there, so running it
-# again costs nothing; a missing libACE.a is the only thing that rebuilds ACE.
+# Windows architecture named (by default both, x86_64 and i686). Every step is skipped when its
+# result is already there, so running it again costs nothing; a missing libACE.a is the only
+# thing that rebuilds ACE.
 #
-# Usage: prepare.sh [build folder] [jobs]
+# Usage: prepare.sh [build folder] [jobs] [architecture...]
 set -eu
 
 out=$(realpath -m "${1:-build-windows}")
 jobs=${2:-$(nproc)}
+if [ $# -gt 2 ]; then
+    shift 2
+else
+    set -- x86_64 i686
+fi
 src="$out/src"
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
@@ -87,6 +93,6 @@ objects=$(grep -v '^#' "$(dirname "$0")/ace-objects.txt" | sed 's|^|.obj/|')
 # A name that stays when Debian's version changes, for the build's FENWIX_MINIZIP_ROOT.
 minizip=$(fetch_source minizip)
 ln -sfn "$(basename "$minizip")" "$src/minizip"
-for arch in x86_64 i686; do
+for arch in "$@"; do
     build_ace "$arch"
 done
