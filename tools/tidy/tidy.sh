@@ -11,6 +11,12 @@ set -euo pipefail
 linux=$(realpath "$1")
 windows=$(realpath "$2")
 root=$(pwd)
+for build in "$linux" "$windows"; do
+    if [ ! -f "$build/compile_commands.json" ]; then
+        echo "$build has no compile commands: configure it with CMAKE_EXPORT_COMPILE_COMMANDS=ON" >&2
+        exit 1
+    fi
+done
 mapfile -t layers < <(grep -v '^#' layers.txt)
 
 # Paths below the layer folders, backends included: the sources to check and the headers whose
