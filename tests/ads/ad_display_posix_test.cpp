@@ -1,5 +1,6 @@
 // Deciding whether to show an ad, which one, and opening its page; the two entry points and the
 // update page that switches the stand-alone one off.
+// The browser stand-ins are Linux programs.
 #include "ads/AdDisplay.h"
 #include "ads/AdRecord.h"
 #include "ads/Catalogues.h"

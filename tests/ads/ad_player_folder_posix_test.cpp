@@ -2,6 +2,7 @@
 // and the player a user of their own (uid 65534) in a process started afresh as root and then
 // made the player, over an overlay of their own. Needs root, to lay the folders out as an
 // installer does and to become the player.
+// The Windows tests run as one user whom Wine lets write everything.
 #include "ads/AdFolder.h"
 #include "ads/AdRecord.h"
 #include "platform/Files.h"

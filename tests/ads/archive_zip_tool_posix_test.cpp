@@ -1,4 +1,5 @@
 // Unpacking archives that the real zip tool made, fetched from a real nginx.
+// Linux's zip tool, which Wine starts but hands back no process to wait for.
 #include "tests/ads/archive_fixture.h"
 #include "tests/ads/zip_tool_posix.h"
 

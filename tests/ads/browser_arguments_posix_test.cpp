@@ -1,4 +1,5 @@
 // The browser's argument list and the address it gets, computed without starting anything.
+// Linux's browser arguments; browser_tests holds the Windows browser's tests.
 #include "ads/BrowserWindow.h"
 #include "tests/support/x11/BrowserStandIn.h"
 

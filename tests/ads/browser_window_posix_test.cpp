@@ -1,5 +1,6 @@
 // Opening a page: the browser found on PATH is started detached with exact arguments, and
 // xdg-open takes over when there is no browser or it cannot be started.
+// The stand-ins are Linux programs; browser_tests holds the Windows browser's tests.
 #include "ads/BrowserWindow.h"
 #include "tests/support/x11/BrowserStandIn.h"
 

@@ -8,6 +8,8 @@
 // fixture knows it is the child and leaves the store as the parent prepared it, but a value
 // computed there again (the current time) may differ from the parent's; read such values back
 // from the store instead.
+//
+// Linux only: the store tool is the Linux store's.
 #ifndef FENWIX_TESTS_API_FRESH_PROCESS_POSIX_H
 #define FENWIX_TESTS_API_FRESH_PROCESS_POSIX_H
 

@@ -1,5 +1,7 @@
 // Several users of one store at once: transactions, threads sharing a handle, processes sharing
 // the file, and a process killed while it writes.
+// The Linux store's own SQLite file; between processes on Windows, the transaction is
+// registry_transaction_win32_test's.
 #include "registry_posix_fixture.h"
 
 #include <signal.h>

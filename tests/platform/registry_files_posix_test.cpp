@@ -1,5 +1,6 @@
 // The store's files as other programs change them while a process uses the store: a store left
 // in write-ahead-log mode, and files deleted, replaced or made while a selection is in use.
+// The Linux store's own SQLite file; what both systems share is registry_contract_test's.
 #include "registry_posix_fixture.h"
 
 #include <cstdio>

@@ -1,4 +1,5 @@
 // Keys of the machine store: paths, names, enumeration, key information and deletion.
+// The Linux store's own SQLite file; what both systems share is registry_contract_test's.
 #include "registry_posix_fixture.h"
 
 #include <string>

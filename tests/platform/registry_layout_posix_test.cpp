@@ -1,5 +1,6 @@
 // Where the store is and what state its files are in: read-only stores, a per-user overlay over
 // the machine store, damaged files and a file someone else keeps locked.
+// The Linux store's own SQLite file; what both systems share is registry_contract_test's.
 #include "registry_posix_fixture.h"
 
 #include <chrono>

@@ -1,4 +1,5 @@
 // Values of the machine store: exact bytes, buffer sizes, enumeration, rights and deletion.
+// The Linux store's own SQLite file; what both systems share is registry_contract_test's.
 #include "registry_posix_fixture.h"
 
 #include <cstring>

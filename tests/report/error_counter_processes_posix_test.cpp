@@ -1,4 +1,6 @@
 // Reports of two processes sharing one machine store at once all count.
+// The processes are forked; the transaction between processes on Windows is
+// registry_transaction_win32_test's.
 #include "tests/report/report_fixture.h"
 #include "tests/support/SelfProcess.h"
 

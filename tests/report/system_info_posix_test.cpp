@@ -1,5 +1,6 @@
 // The machine's values a report carries, checked for their meaning against the system's own
 // sources.
+// Linux's sources (uname, sysconf, /proc); the Windows values are system_info_win32_test's.
 #include "platform/SystemInfo.h"
 
 #include <gtest/gtest.h>

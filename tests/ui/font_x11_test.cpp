@@ -1,3 +1,4 @@
+// The toolkit's fonts on X, described and measured through pango.
 #include "tests/ui/frame_fixture.h"
 
 #include "ui/Font.h"
