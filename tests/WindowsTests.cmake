@@ -62,7 +62,7 @@ endforeach()
 fenwix_windows_sources(api_sources api)
 add_executable(api_tests ${api_sources})
 target_include_directories(api_tests PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(api_tests PRIVATE fenwix gtest fenwix_test_main)
+target_link_libraries(api_tests PRIVATE fenwix fenwix_test_support gtest fenwix_test_main)
 # Windows looks for a program's DLLs beside it first.
 add_custom_command(TARGET api_tests POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:fenwix> $<TARGET_FILE_DIR:api_tests>)
