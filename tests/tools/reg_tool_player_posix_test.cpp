@@ -19,8 +19,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 extern char** environ;
@@ -33,6 +35,9 @@ constexpr const char* kMachineStore = "/var/games/orvak/registry.db";
 constexpr const char* kPlayerHome = "/var/player";
 constexpr const char* kOverlay = "/var/player/state/orvak/registry.db";
 constexpr const char* kGame = "HKLM\\SOFTWARE\\Orvak\\games\\12";
+// The copy of the tool that root and the player run: the player may not reach the build's own
+// when the project lies in a folder that only its owner may enter.
+constexpr const char* kTool = "/var/tool/fenwix-reg";
 
 // Runs the tool as the process is now (root or player), with extra variables of the form
 // NAME=value that win over the process's own; its streams go through files in the player's home.
@@ -41,7 +46,7 @@ Outcome tool(const std::vector<std::string>& args, const std::vector<std::string
     for (char** entry = environ; *entry != nullptr; ++entry) {
         env.emplace_back(*entry);
     }
-    std::vector<std::string> argv{FENWIX_REG_PATH};
+    std::vector<std::string> argv{kTool};
     argv.insert(argv.end(), args.begin(), args.end());
     const std::string out = std::string(kPlayerHome) + "/out";
     const std::string err = std::string(kPlayerHome) + "/err";
@@ -93,7 +98,8 @@ void becomeRoot() {
     ASSERT_EQ(0, ::prctl(PR_SET_DUMPABLE, 1));
 }
 
-// /var as a fresh memory file system that only this process and its children see.
+// /var as a fresh memory file system that only this process and its children see, with a copy of
+// the tool in it.
 void privateVar() {
     ASSERT_EQ(0, ::unshare(CLONE_NEWNS));
     ASSERT_EQ(0, ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr));
@@ -101,6 +107,11 @@ void privateVar() {
     ASSERT_EQ(0, ::mkdir("/var/games", 0755));
     ASSERT_EQ(0, ::mkdir(kPlayerHome, 0755));
     ASSERT_EQ(0, ::chown(kPlayerHome, kPlayer, kPlayer));
+    // The tool links the library statically and needs nothing else beyond the system's own.
+    ASSERT_EQ(0, ::mkdir("/var/tool", 0755));
+    std::error_code copied;
+    ASSERT_TRUE(std::filesystem::copy_file(FENWIX_REG_PATH, kTool, copied)) << copied.message();
+    ASSERT_EQ(0, ::chmod(kTool, 0755));
 }
 
 void sqliteExec(const char* file, const char* sql) {
