@@ -1,7 +1,7 @@
 // Opening a page through the automation object: the recording object, registered for the
 // Internet Explorer class, writes down every call in order, and what its window went through.
 #include "ads/BrowserWindow.h"
-#include "tests/support/BrowserStandInWin32.h"
+#include "tests/support/win32/BrowserStandIn.h"
 
 #include <gtest/gtest.h>
 

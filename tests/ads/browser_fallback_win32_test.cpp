@@ -2,7 +2,7 @@
 // else the shell. The recording program stands in for the browser (registered where the lookup
 // looks) and for the shell's handler of a page type only these tests use.
 #include "ads/BrowserWindow.h"
-#include "tests/support/BrowserStandInWin32.h"
+#include "tests/support/win32/BrowserStandIn.h"
 
 #include <shlobj.h>
 

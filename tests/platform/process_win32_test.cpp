@@ -1,7 +1,5 @@
 // Starting programs on Windows: every argument arrives as it was given, whatever quotes,
 // backslashes and spaces it holds.
-#ifdef _WIN32
-
 #include "platform/Process.h"
 
 #include "scratch_folder.h"
@@ -93,5 +91,3 @@ TEST(ProcessSearch, TheProcessIdIsTheSystems) {
 
 }  // namespace
 }  // namespace process_win32_test
-
-#endif

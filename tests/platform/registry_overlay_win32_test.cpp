@@ -2,8 +2,6 @@
 // view below HKEY_LOCAL_MACHINE whichever DLL reads it, and a player who may not write the
 // machine's keys writing to HKEY_CURRENT_USER over them. The machine's and the user's keys are
 // also looked at with the system's own calls, to see where each write went.
-#ifdef _WIN32
-
 #include "platform/Registry.h"
 
 #include "tests/support/PlayerRegistry.h"
@@ -253,5 +251,3 @@ TEST_F(RegistryAccessTest, AMachineKeyThePlayerMayNotWriteGivesTheOverlay) {
 
 }  // namespace
 }  // namespace registry_overlay_win32_test
-
-#endif

@@ -1,7 +1,5 @@
 // The registry transaction between processes on Windows: another process waits for it, and
 // gives up with ERROR_BUSY when it lasts longer than its time-out.
-#ifdef _WIN32
-
 #include "platform/Registry.h"
 
 #include "tests/support/SelfProcess.h"
@@ -40,5 +38,3 @@ TEST_F(RegistryTransactionProcesses, AnotherProcessWaitsAndGivesUpWhenItLastsToo
 
 }  // namespace
 }  // namespace registry_transaction_win32_test
-
-#endif

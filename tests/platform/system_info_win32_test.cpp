@@ -1,6 +1,4 @@
 // The system values on Windows are the system's own answers, field by field.
-#ifdef _WIN32
-
 #include "platform/SystemInfo.h"
 
 #include <gtest/gtest.h>
@@ -68,5 +66,3 @@ TEST(SystemInfoWin32, StartupInfoIsTheSystems) {
 
 }  // namespace
 }  // namespace system_info_win32_test
-
-#endif

@@ -31,7 +31,7 @@ protected:
         answerPrompt([&] { fenwix.debug(false, nullptr); }, "Fatal exception.", answer);
     }
 
-    XvfbServer x_;
+    Desktop desktop_;
 };
 
 // The count goes up before the player is asked, so a declined report counts too.

@@ -1,10 +1,10 @@
-// The real prompt of an error report on a private X server: the player's answers, and running a
+// The real prompt of an error report on the test's desktop: the player's answers, and running a
 // report while answering its prompt.
 #ifndef FENWIX_TESTS_REPORT_REPORT_PROMPT_H
 #define FENWIX_TESTS_REPORT_REPORT_PROMPT_H
 
 #include "tests/report/report_fixture.h"
-#include "tests/support/XServer.h"
+#include "tests/support/Desktop.h"
 
 #include <gtest/gtest.h>
 

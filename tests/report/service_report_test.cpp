@@ -34,7 +34,7 @@ protected:
         startReportServer();
     }
 
-    XvfbServer x_;
+    Desktop desktop_;
 };
 
 struct ServiceCase {

@@ -19,7 +19,7 @@ protected:
         setDword(kOrvak, kCounter, 5);
     }
 
-    XvfbServer x_;
+    Desktop desktop_;
 };
 
 struct StandAloneCase {

@@ -4,18 +4,8 @@
 #ifndef FENWIX_TESTS_SUPPORT_CAPPED_MEMORY_H
 #define FENWIX_TESTS_SUPPORT_CAPPED_MEMORY_H
 
-#ifdef _WIN32
-#include <psapi.h>
-#include <windows.h>
-#else
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
-
 #include <cstddef>
-#include <cstdlib>
-#include <fstream>
-#include <string>
+#include <functional>
 
 namespace fenwix_test {
 
@@ -29,43 +19,12 @@ constexpr bool kCapMeaningless = false;
 
 constexpr std::size_t kCapHeadroomBytes = std::size_t{16} << 20;
 
-#ifdef _WIN32
-// Caps the memory the process may commit at what it has committed plus headroom, through a job
-// object, runs step and ends the process with 0 when it returned true, 1 otherwise. Wine keeps
-// a job's memory limit without enforcing it: there the step runs uncapped, and only its result
-// is checked.
-template <typename Step>
-[[noreturn]] void exitWithCappedMemory(Step step, std::size_t headroom = kCapHeadroomBytes) {
-    PROCESS_MEMORY_COUNTERS inUse{};
-    inUse.cb = sizeof inUse;
-    GetProcessMemoryInfo(GetCurrentProcess(), &inUse, sizeof inUse);
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION cap{};
-    cap.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_PROCESS_MEMORY;
-    cap.ProcessMemoryLimit = inUse.PagefileUsage + headroom;
-    const HANDLE job = CreateJobObjectW(nullptr, nullptr);
-    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &cap, sizeof cap);
-    AssignProcessToJobObject(job, GetCurrentProcess());
-    std::_Exit(step() ? 0 : 1);
-}
-#else
-// Caps the address space at what is in use plus headroom, runs step and ends the process with 0
-// when it returned true, 1 otherwise.
-template <typename Step>
-[[noreturn]] void exitWithCappedMemory(Step step, std::size_t headroom = kCapHeadroomBytes) {
-    std::ifstream status("/proc/self/status");
-    std::string field;
-    rlim_t inUseKilobytes = 0;
-    while (status >> field) {
-        if (field == "VmSize:") {
-            status >> inUseKilobytes;
-        }
-    }
-    const rlim_t limit = inUseKilobytes * 1024 + headroom;
-    const rlimit cap{limit, limit};
-    setrlimit(RLIMIT_AS, &cap);
-    _exit(step() ? 0 : 1);
-}
-#endif
+// Caps the memory at what the process uses now plus headroom, runs step and ends the process with
+// 0 when it returned true, 1 otherwise. Linux caps the address space; Windows caps the memory the
+// process may commit, through a job object, which Wine keeps without enforcing: there the step
+// runs uncapped, and only its result is checked.
+[[noreturn]] void exitWithCappedMemory(const std::function<bool()>& step,
+                                       std::size_t headroom = kCapHeadroomBytes);
 
 }  // namespace fenwix_test
 

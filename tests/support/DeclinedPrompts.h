@@ -5,81 +5,22 @@
 #ifndef FENWIX_TESTS_SUPPORT_DECLINED_PROMPTS_H
 #define FENWIX_TESTS_SUPPORT_DECLINED_PROMPTS_H
 
-#include "tests/support/Environment.h"
-
-#include <string>
-
-#ifdef _WIN32
-#include <windows.h>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
-#else
-#include <cstdlib>
-#include <optional>
-#endif
+#include <memory>
 
 namespace fenwix_test {
 
-#ifdef _WIN32
-
 class DeclinedPrompts {
 public:
-    DeclinedPrompts()
-        : watcher_([this] {
-              while (!stop_.load()) {
-                  EnumWindows(&answerNo, 0);
-                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-              }
-          }) {}
-    ~DeclinedPrompts() {
-        stop_.store(true);
-        watcher_.join();
-    }
+    DeclinedPrompts();
+    ~DeclinedPrompts();
     DeclinedPrompts(const DeclinedPrompts&) = delete;
     DeclinedPrompts& operator=(const DeclinedPrompts&) = delete;
 
 private:
-    // A visible dialog of this process (a message box's class) is told its No button was pressed.
-    static BOOL CALLBACK answerNo(HWND window, LPARAM) {
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        char name[16];
-        if (process == GetCurrentProcessId() && IsWindowVisible(window) &&
-            GetClassNameA(window, name, sizeof(name)) > 0 && std::string(name) == "#32770") {
-            PostMessageA(window, WM_COMMAND, IDNO, 0);
-        }
-        return TRUE;
-    }
-
-    std::atomic<bool> stop_{false};
-    std::thread watcher_;
+    // What each system keeps while the prompts are declined.
+    struct Decline;
+    std::unique_ptr<Decline> decline_;
 };
-
-#else
-
-class DeclinedPrompts {
-public:
-    DeclinedPrompts() {
-        if (const char* display = std::getenv("DISPLAY")) {
-            previous_ = display;
-        }
-        unsetEnvironment("DISPLAY");
-    }
-    ~DeclinedPrompts() {
-        if (previous_) {
-            setEnvironment("DISPLAY", *previous_);
-        }
-    }
-    DeclinedPrompts(const DeclinedPrompts&) = delete;
-    DeclinedPrompts& operator=(const DeclinedPrompts&) = delete;
-
-private:
-    std::optional<std::string> previous_;
-};
-
-#endif
 
 }  // namespace fenwix_test
 

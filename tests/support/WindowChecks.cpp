@@ -1,6 +1,6 @@
 // What the window tests check on either system: the pixels of a screenshot, where screenshots are
 // kept, and waiting for a condition that another thread or process brings about.
-#include "tests/support/XServer.h"
+#include "tests/support/Desktop.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,10 +1,10 @@
-// A frame that records what its window thread tells it, and a fixture with a private X server.
+// A frame that records what its window thread tells it, and a fixture with a desktop of its own.
 #ifndef FENWIX_TESTS_UI_FRAME_FIXTURE_H
 #define FENWIX_TESTS_UI_FRAME_FIXTURE_H
 
 #include <gtest/gtest.h>
 
-#include "tests/support/XServer.h"
+#include "tests/support/Desktop.h"
 #include "ui/Component.h"
 #ifdef _WIN32
 #include "ui/win32/NativeWindow.h"
@@ -56,7 +56,7 @@ public:
         std::lock_guard<std::mutex> lock(commandsLock);
         return commands;
     }
-    // The window as the helpers of tests/support/XServer.h name it on this system.
+    // The window as the helpers of tests/support/Desktop.h name it on this system.
     unsigned long xid() const {
 #ifdef _WIN32
         return static_cast<unsigned long>(
@@ -77,7 +77,7 @@ private:
 
 class ToolkitTest : public ::testing::Test {
 protected:
-    XvfbServer server;
+    Desktop desktop;
 };
 
 // The client area of the frame on the screen, once it is shown.

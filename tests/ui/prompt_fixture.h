@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/XServer.h"
+#include "tests/support/Desktop.h"
 #include "ui/Prompt.h"
 
 #include <functional>
@@ -46,7 +46,7 @@ protected:
         ADD_FAILURE() << "no button " << (yes ? "Yes" : "No");
     }
 
-    XvfbServer server;
+    Desktop desktop;
 };
 
 }  // namespace fenwix_test

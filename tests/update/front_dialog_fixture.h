@@ -142,7 +142,7 @@ protected:
                 "Check now"};
     }
 
-    XvfbServer server;
+    Desktop desktop;
     std::vector<std::string> texts = gameTexts();
     std::vector<char*> table;
 };

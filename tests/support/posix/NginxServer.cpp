@@ -1,6 +1,6 @@
 #include "tests/support/NginxServer.h"
 
-#include "tests/support/ChildProcess.h"
+#include "tests/support/posix/ChildProcess.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "tests/support/SelfProcess.h"
 
-#include "tests/support/ChildProcess.h"
+#include "tests/support/posix/ChildProcess.h"
 
 #include <signal.h>
 #include <spawn.h>

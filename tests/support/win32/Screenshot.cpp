@@ -1,7 +1,7 @@
 // Screenshots on Windows: the screen device context copied into a 32-bit picture with GDI (under
 // Wine's X11 driver the screen is the X screen the windows are on), and PNG files written with the
 // system's imaging component.
-#include "tests/support/XServer.h"
+#include "tests/support/Desktop.h"
 
 #include "platform/win32/ComPointer.h"
 #include "platform/win32/WideText.h"
