@@ -5,7 +5,7 @@
 #define FENWIX_UI_IMAGE_H
 
 #include "core/Object.h"
-#include "ui/Component.h"
+#include "ui/Frame.h"
 
 namespace ui {
 

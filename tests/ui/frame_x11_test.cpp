@@ -1,6 +1,8 @@
 // What a frame is on X: the icon as a window property, and no window without a display.
 #include "tests/ui/frame_fixture.h"
 
+#include "ui/Controls.h"
+
 #include <cstdlib>
 
 namespace fenwix_test {
