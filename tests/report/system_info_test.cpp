@@ -1,6 +1,7 @@
 // The machine's values a report carries, checked for their meaning against the system's own
 // sources.
 #include "platform/SystemInfo.h"
+#include "platform/posix/SystemInfo.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
