@@ -110,6 +110,7 @@ add_executable(browser_tests
     ${PROJECT_SOURCE_DIR}/platform/win32/BrowserAutomation.cpp
     ${PROJECT_SOURCE_DIR}/platform/win32/CommandLine.cpp
     ${PROJECT_SOURCE_DIR}/platform/win32/BrowserLaunch.cpp
+    ${PROJECT_SOURCE_DIR}/platform/win32/Process.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/ads/browser_placement_test.cpp
     ${browser_test_sources})
 target_include_directories(browser_tests PRIVATE ${PROJECT_SOURCE_DIR})
