@@ -6,16 +6,6 @@ constexpr std::uint32_t kInitialSize = 10;
 constexpr float kLoadFactor = 0.5f;
 }  // namespace
 
-HashEntry::HashEntry(const String& key, Object* value) : key(key), value(value) {
-    if (value != nullptr) {
-        value->addRef();
-    }
-}
-
-HashEntry::~HashEntry() {
-    releaseAndDelete(value);
-}
-
 Enumeration::Enumeration(bool keys, const my_hash_map* map)
     : keys_(keys), map_(map), position_(map->size() != 0 ? 0 : map->capacity()) {}
 

@@ -1,6 +1,6 @@
 #include "fenwix.h"
 
-#include "ui/Image.h"
+#include "ui/Bitmap.h"
 
 HBITMAP Fenwix_LoadBitmap(const char* pngPath) {
     return ui::loadBitmap(pngPath);

@@ -67,12 +67,6 @@ OsVersion osVersion();
 SystemInfo systemInfo();
 StartupInfo startupInfo();
 
-#ifndef _WIN32
-// The dotted numbers at the start of a kernel release text, as osVersion reads them: release
-// "6.1.0-18-amd64" gives 6, 1 and build 0, missing ones 0.
-void releaseNumbers(const std::string& release, DWORD* major, DWORD* minor, DWORD* build);
-#endif
-
 }  // namespace platform
 
 #endif

@@ -1,5 +1,6 @@
 #include "ui/Component.h"
 
+#include "ui/Frame.h"
 #include "ui/Host.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "ui/Component.h"
+#include "ui/Controls.h"
 
 #include "ui/Host.h"
 

@@ -1,4 +1,4 @@
-#include "ui/Component.h"
+#include "ui/Frame.h"
 
 #include "core/String.h"
 #include "ui/Host.h"

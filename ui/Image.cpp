@@ -1,6 +1,7 @@
 #include "ui/Image.h"
 
 #include "core/Vector.h"
+#include "ui/Bitmap.h"
 
 namespace ui {
 

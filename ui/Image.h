@@ -1,11 +1,11 @@
 // A picture drawn on a frame's client area, under the frame's own painting. The picture is a
-// bitmap handle of the public interface (Fenwix_LoadBitmap); decoding it and drawing it is the
+// bitmap handle of the public interface (ui/Bitmap.h); decoding it and drawing it is the
 // host's business.
 #ifndef FENWIX_UI_IMAGE_H
 #define FENWIX_UI_IMAGE_H
 
 #include "core/Object.h"
-#include "ui/Component.h"
+#include "ui/Frame.h"
 
 namespace ui {
 
@@ -28,15 +28,6 @@ private:
     int y_;
     HBITMAP bitmap_;
 };
-
-// Bitmap handles, made by the host of the build. Any thread.
-// The picture of a PNG file; null when pngPath is null or the file cannot be read as PNG.
-HBITMAP loadBitmap(const char* pngPath);
-// Another handle to the same picture (null for null), for a second owner: each handle is freed
-// with deleteBitmap, and the picture goes with the last.
-HBITMAP shareBitmap(HBITMAP bitmap);
-// Frees one handle; null does nothing.
-void deleteBitmap(HBITMAP bitmap);
 
 }  // namespace ui
 

@@ -1,7 +1,8 @@
 #include "ui/Prompt.h"
 
 #include "platform/Module.h"
-#include "ui/Component.h"
+#include "ui/Controls.h"
+#include "ui/Frame.h"
 
 #include <algorithm>
 #include <atomic>

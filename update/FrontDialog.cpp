@@ -5,6 +5,7 @@
 #include "platform/Module.h"
 #include "settings/ProcessState.h"
 #include "settings/Settings.h"
+#include "ui/Bitmap.h"
 #include "ui/Image.h"
 #include "update/UpdatePage.h"
 

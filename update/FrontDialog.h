@@ -11,7 +11,8 @@
 #define FENWIX_UPDATE_FRONT_DIALOG_H
 
 #include "fenwix.h"
-#include "ui/Component.h"
+#include "ui/Controls.h"
+#include "ui/Frame.h"
 #include "update/UpdateChecker.h"
 
 #include <atomic>

@@ -9,6 +9,8 @@
 // - a Linux process has no start-up window placement: only the title (argv[0]) is filled.
 #include "platform/SystemInfo.h"
 
+#include "platform/posix/SystemInfo.h"
+
 #include <elf.h>
 #include <link.h>
 #include <sched.h>

@@ -1,6 +1,6 @@
 // Finding and starting a Chromium-family browser.
 #include "platform/Browser.h"
-#include "platform/win32/CommandLine.h"
+#include "platform/win32/Process.h"
 
 #include <windows.h>
 
@@ -99,22 +99,9 @@ std::string findChromiumBrowser() {
 }
 
 bool startBrowser(const std::string& path, const std::vector<std::string>& arguments) {
-    std::string line;
-    if (!commandLine(arguments, &line)) {
-        return false;
-    }
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    // The program is named apart from the command line, so that no part of a path with spaces
-    // is taken for a program of its own.
-    if (!CreateProcessA(path.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-        return false;
-    }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return true;
+    // Without startDetached's own flags: the browser stays in the game's process group and shares
+    // its console, where it has one.
+    return startDetached(path, arguments, 0);
 }
 
 }  // namespace platform

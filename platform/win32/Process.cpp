@@ -1,6 +1,7 @@
 #include "platform/Process.h"
 
 #include "platform/win32/CommandLine.h"
+#include "platform/win32/Process.h"
 
 namespace platform {
 
@@ -11,7 +12,8 @@ std::string findProgram(const std::string& program) {
     return length > 0 && length < sizeof found ? std::string(found, length) : std::string();
 }
 
-bool startDetached(const std::string& path, const std::vector<std::string>& arguments) {
+bool startDetached(const std::string& path, const std::vector<std::string>& arguments,
+                   DWORD creationFlags) {
     std::string line;
     if (!commandLine(arguments, &line)) {
         return false;
@@ -19,15 +21,18 @@ bool startDetached(const std::string& path, const std::vector<std::string>& argu
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
-    // No handle of the game is inherited, and no console is shared or made.
-    if (!CreateProcessA(path.c_str(), line.data(), nullptr, nullptr, FALSE,
-                        DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup,
-                        &started)) {
+    if (!CreateProcessA(path.c_str(), line.data(), nullptr, nullptr, FALSE, creationFlags, nullptr,
+                        nullptr, &startup, &started)) {
         return false;
     }
     ::CloseHandle(started.hThread);
     ::CloseHandle(started.hProcess);
     return true;
+}
+
+bool startDetached(const std::string& path, const std::vector<std::string>& arguments) {
+    // No console is shared or made.
+    return startDetached(path, arguments, DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP);
 }
 
 DWORD GetCurrentProcessId() {

@@ -1,7 +1,7 @@
 // Fetching an ad's archive over HTTP into a file, and the folder operations around it, against a
 // scripted peer that answers with exact bytes.
 #include "ads/AdRecord.h"
-#include "ads/AdSync.h"
+#include "platform/FolderTree.h"
 #include "tests/ads/ad_test_support.h"
 #include "tests/net/short_limits.h"
 #include "tests/support/CappedMemory.h"
@@ -22,7 +22,7 @@
 namespace fenwix_test {
 namespace {
 
-using ads::removeDirectoryTree;
+using platform::removeDirectoryTree;
 using Tree = std::vector<std::string>;
 using namespace std::chrono_literals;
 

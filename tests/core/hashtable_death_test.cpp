@@ -1,4 +1,4 @@
-#include "core/Hashtable.h"
+#include "core/my_hash_map.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "core/Hashtable.h"
+#include "core/my_hash_map.h"
 
 #include "tests/support/CountedPool.h"
 

@@ -2,6 +2,7 @@
 // sources.
 // Linux's sources (uname, sysconf, /proc); the Windows values are system_info_win32_test's.
 #include "platform/SystemInfo.h"
+#include "platform/posix/SystemInfo.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>

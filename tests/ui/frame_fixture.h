@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/Desktop.h"
-#include "ui/Component.h"
+#include "ui/Frame.h"
 #ifdef _WIN32
 #include "ui/win32/NativeWindow.h"
 #else

@@ -1,5 +1,8 @@
 #include "tests/ui/frame_fixture.h"
 
+#include "ui/Controls.h"
+#include "ui/Frame.h"
+
 #include <memory>
 
 namespace fenwix_test {

@@ -2,6 +2,7 @@
 #include "tests/ui/frame_fixture.h"
 
 #include "tests/support/x11/XDesktop.h"
+#include "ui/Controls.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,7 @@
 #include "tests/ui/frame_fixture.h"
 
+#include "ui/Controls.h"
+
 #include <memory>
 
 namespace fenwix_test {

@@ -3,6 +3,8 @@
 #include "tests/ui/look_fixture.h"
 
 #include "tests/support/SolidPng.h"
+#include "ui/Bitmap.h"
+#include "ui/Controls.h"
 #include "ui/Image.h"
 
 #include <algorithm>

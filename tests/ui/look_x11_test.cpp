@@ -2,6 +2,7 @@
 // activity picture, in its own scheme's colours.
 #include "tests/ui/look_fixture.h"
 
+#include "ui/Controls.h"
 #include "ui/Scheme.h"
 
 #include <memory>

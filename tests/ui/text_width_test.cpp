@@ -2,6 +2,7 @@
 // of the host that shows it, whatever font the control was given.
 #include "tests/ui/frame_fixture.h"
 
+#include "ui/Controls.h"
 #include "ui/Font.h"
 
 #ifdef _WIN32

@@ -1,8 +1,8 @@
 // Bitmap handles on Windows are GDI bitmaps: a PNG file is decoded with the system's imaging
 // component and laid on the button face where it is transparent, as the frame shows it.
+#include "ui/Bitmap.h"
 #include "platform/win32/ComPointer.h"
 #include "platform/win32/WideText.h"
-#include "ui/Image.h"
 #include "ui/Scheme.h"
 
 #include <wincodec.h>

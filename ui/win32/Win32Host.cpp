@@ -1,7 +1,7 @@
 #include "ui/win32/Win32Host.h"
 
 #include "platform/Module.h"
-#include "ui/Component.h"
+#include "ui/Frame.h"
 #include "ui/win32/Fonts.h"
 
 #include <commctrl.h>

@@ -1,6 +1,6 @@
 // The Win32 host's window procedures: the frame window's messages to the frame's hooks, and the
 // operations other threads send to the message-only window.
-#include "ui/Component.h"
+#include "ui/Frame.h"
 #include "ui/win32/GdiCanvas.h"
 #include "ui/win32/Win32Host.h"
 

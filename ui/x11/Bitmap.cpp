@@ -1,6 +1,6 @@
 #include "ui/x11/Bitmap.h"
 
-#include "ui/Image.h"
+#include "ui/Bitmap.h"
 
 namespace ui::x11 {
 

@@ -1,6 +1,6 @@
 // The X11 host's side of the event loop: X events to the frame's hooks, the dialog manager and
 // the painter.
-#include "ui/Component.h"
+#include "ui/Frame.h"
 #include "ui/Scheme.h"
 #include "ui/x11/CairoCanvas.h"
 #include "ui/x11/ControlPainter.h"

@@ -1,7 +1,7 @@
 #include "ui/x11/X11Host.h"
 
 #include "platform/posix/Display.h"
-#include "ui/Component.h"
+#include "ui/Frame.h"
 #include "ui/Styles.h"
 #include "ui/x11/ActivityPicture.h"
 #include "ui/x11/ControlPainter.h"

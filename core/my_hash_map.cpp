@@ -1,4 +1,4 @@
-#include "core/Hashtable.h"
+#include "core/my_hash_map.h"
 
 #include <cmath>
 #include <cstdio>
@@ -41,6 +41,16 @@ private:
 };
 
 }  // namespace
+
+HashEntry::HashEntry(const String& key, Object* value) : key(key), value(value) {
+    if (value != nullptr) {
+        value->addRef();
+    }
+}
+
+HashEntry::~HashEntry() {
+    releaseAndDelete(value);
+}
 
 std::int32_t StringHash::operator()(const String& key) const {
     std::uint32_t h = 0;
