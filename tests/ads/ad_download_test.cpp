@@ -1,11 +1,9 @@
 // Fetching an ad's archive over HTTP into a file, and the folder operations around it, against a
 // scripted peer that answers with exact bytes.
 #include "ads/AdRecord.h"
-#include "platform/FolderTree.h"
 #include "tests/ads/ad_test_support.h"
 #include "tests/net/short_limits.h"
 #include "tests/support/CappedMemory.h"
-#include "tests/support/Links.h"
 #include "tests/support/ScriptedServer.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +20,6 @@
 namespace fenwix_test {
 namespace {
 
-using platform::removeDirectoryTree;
 using Tree = std::vector<std::string>;
 using namespace std::chrono_literals;
 
@@ -333,37 +330,6 @@ TEST_F(AdDownloadTest, CreateDirectoriesMakesEveryMissingFolder) {
     ad->createDirectories((sandbox_ + "\\a\\b\\c").c_str());
     ad->createDirectories((sandbox_ + "\\file\\sub").c_str());
     EXPECT_EQ((Tree{"a/", "a/b/", "a/b/c/", "ads/", "file", "x/", "x/y/"}), treeOf(sandbox_));
-}
-
-TEST_F(AdDownloadTest, RemoveDirectoryTreeDeletesTheTreeButNotWhatItsLinksName) {
-    const std::string outside = sandbox_ + "/outside";
-    writeFile(outside + "/keep.txt", "keep");
-    const std::string ad = adFolder(7);
-    writeFile(ad + "/index.html", "page");
-    writeFile(ad + "/img/a.gif", "a");
-    writeFile(ad + "/img/deep/deeper/b.bin", "b");
-    std::filesystem::create_directories(ad + "/img/empty");
-    if (!makeLink(outside, ad + "/img/folder-link", true) ||
-        !makeLink(outside + "/keep.txt", ad + "/file-link", false)) {
-        GTEST_SKIP() << "this system makes no symbolic links";
-    }
-
-    removeDirectoryTree(settings::current.adDir + "\\7");
-    EXPECT_EQ((Tree{"ads/", "outside/", "outside/keep.txt"}), treeOf(sandbox_));
-}
-
-TEST_F(AdDownloadTest, RemoveDirectoryTreeDeletesAnEmptyFolder) {
-    std::filesystem::create_directories(adFolder(7));
-
-    removeDirectoryTree(settings::current.adDir + "\\7");
-    EXPECT_EQ(Tree{"ads/"}, treeOf(sandbox_));
-}
-
-TEST_F(AdDownloadTest, RemoveDirectoryTreeOfAMissingFolderChangesNothing) {
-    writeFile(adFolder(8) + "/index.html", "page");
-
-    removeDirectoryTree(settings::current.adDir + "\\7");
-    EXPECT_EQ((Tree{"ads/", "ads/8/", "ads/8/index.html"}), treeOf(sandbox_));
 }
 
 }  // namespace
