@@ -264,12 +264,21 @@ list_tests() {
 
 # Runs every test of the program in a process of its own; fails when one does.
 #
-# Wine's server ends with SIGKILL a process that is still there about half a second after its
-# last thread ended (its server's process_sigkill, which the run's strace of the wineserver shows
-# at work on the prefix's own services): a test process whose exit outlasts that, on a loaded
-# machine, ends with status 137 although its test ran to its end. The test's own report, which it writes before
-# any of its threads end, says whether it passed; a process killed before that has no report,
-# and fails like any other.
+# Wine's server sends SIGKILL to a process still there half a second after it saw the process's
+# last thread end (server/process.c: process_killed starts the timer, process_sigkill probes with
+# signal 0 at 1/64 s, doubling, and kills once the delay reaches 1/2 s). A program that returns
+# from main ends its last thread, for the server, when it closes its server socket just before
+# exit() (dlls/ntdll/unix/server.c, process_exit_wrapper); an strace of a test process shows
+# "close(4)" and then "exit_group(0)" 0.2 ms later, with no other call between. So a test process
+# ends with status 137 only when the machine holds it off the processor for half a second in that
+# gap, after its test ran to its end. The straces of the wineserver in runs of these programs
+# beside six busy loops show 59 such kills ("kill(18104, SIGKILL) = 0") and none for a test
+# process: those that ps named went to processes that had exited already, zombies of Wine's own
+# double-forked programs (explorer.exe /desktop, wineboot.exe, svchost.exe) not yet reaped by the
+# machine's init, and to the prefix's services at "wineserver -k". The test's own report, written
+# before its threads end, says whether it passed; those ends are counted at the end of the run,
+# and a process killed without a passing report fails like any other.
+killed_after_end=""
 run_one_test_a_process() {
     tests=$(list_tests "$1")
     [ -n "$tests" ] || return 1
@@ -280,8 +289,10 @@ run_one_test_a_process() {
         code=0
         "$wine" "$1" --gtest_brief=1 --gtest_filter="$test" --gtest_output='xml:C:\one-test.xml' ||
             code=$?
-        if [ "$code" -eq 137 ] && grep -qs '<testsuites tests="1" failures="0" disabled="0" errors="0"' "$report"; then
+        if [ "$code" -eq 137 ] &&
+            grep -qs '<testsuites tests="1" failures="0" disabled="0" errors="0"' "$report"; then
             echo "$test: passed; Wine's server ended its process after its last thread (status 137)"
+            killed_after_end="$killed_after_end $test"
             code=0
         fi
         [ "$code" -eq 0 ] || status=1
@@ -306,6 +317,8 @@ for program in "$@"; do
     esac
     echo "   $(($(date +%s) - started)) s"
 done
+echo "test processes that passed and that Wine's server then ended with SIGKILL:" \
+    "$(echo $killed_after_end | wc -w)$killed_after_end"
 if [ -n "$failed" ]; then
     echo "failed under Wine:$failed" >&2
     exit 1
