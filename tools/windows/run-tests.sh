@@ -37,6 +37,7 @@ unset DISPLAY WAYLAND_DISPLAY
 # Debian's wine64 package keeps its programs out of PATH; the wine package would add wrappers.
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+wine_fonts=/usr/share/wine/fonts
 
 nginx=/usr/sbin/nginx
 nginx_dir="$build/nginx"
@@ -237,6 +238,15 @@ step "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
 # A caption taller than the classic 19 pixels (23, as recent Windows draws it), so that the window
 # tests hold the toolkit to the system's metrics rather than to the classic ones.
 step "$wine" reg add 'HKCU\Control Panel\Desktop\WindowMetrics' /v CaptionHeight /d -330 /f
+# Wine's own fonts (Debian package fonts-wine): Marlett draws the caption's buttons, Tahoma the
+# system's text (captions, message boxes, dialogs). Debian's Wine looks for them in
+# /usr/share/fonts, beside its data folder, while the package puts them in /usr/share/wine/fonts;
+# the prefix's own fonts folder, which Wine reads first, links them.
+if [ ! -r "$wine_fonts/marlett.ttf" ]; then
+    echo "$wine_fonts has no Marlett (Debian package fonts-wine)" >&2
+    exit 1
+fi
+ln -s "$wine_fonts"/* "$WINEPREFIX/drive_c/windows/Fonts/"
 "$wineserver" -k && "$wineserver" -w
 WINEDLLOVERRIDES="winewayland.drv="
 export DISPLAY WINEDLLOVERRIDES
