@@ -281,13 +281,16 @@ list_tests() {
 # exit() (dlls/ntdll/unix/server.c, process_exit_wrapper); an strace of a test process shows
 # "close(4)" and then "exit_group(0)" 0.2 ms later, with no other call between. So a test process
 # ends with status 137 only when the machine holds it off the processor for half a second in that
-# gap, after its test ran to its end. The straces of the wineserver in runs of these programs
-# beside six busy loops show 59 such kills ("kill(18104, SIGKILL) = 0") and none for a test
-# process: those that ps named went to processes that had exited already, zombies of Wine's own
-# double-forked programs (explorer.exe /desktop, wineboot.exe, svchost.exe) not yet reaped by the
-# machine's init, and to the prefix's services at "wineserver -k". The test's own report, written
-# before its threads end, says whether it passed; those ends are counted at the end of the run,
-# and a process killed without a passing report fails like any other.
+# gap, after its test ran to its end; nothing of the test program or the library runs there. Held
+# there on purpose (strace -e inject=exit_group:delay_enter=1000000), a test process ends just so:
+# the server's "kill(11977, SIGKILL)" 0.49 s after its "close(4)", status 137, its report passed.
+# The straces of the wineserver in runs of these programs beside six busy loops show 59 such kills
+# ("kill(18104, SIGKILL) = 0") and none for a test process: those that ps named went to processes
+# that had exited already, zombies of Wine's own double-forked programs (explorer.exe /desktop,
+# wineboot.exe, svchost.exe) not yet reaped by the machine's init, and to the prefix's services at
+# "wineserver -k". The test's own report, written before its threads end, says whether it passed;
+# those ends are counted at the end of the run, and a process killed without a passing report fails
+# like any other.
 killed_after_end=""
 run_one_test_a_process() {
     tests=$(list_tests "$1")
