@@ -25,11 +25,12 @@ FUZZ_RSS_MB := 512
 FUZZ_MALLOC_MB := 128
 
 # The Windows build (make windows, make windows-test): Debian's MinGW-w64 compilers with the POSIX
-# thread model, zlib for MinGW-w64, Wine to run the 64-bit test programs, and dpkg-dev for the
-# source packages of ACE and minizip, which tools/windows/prepare.sh builds for each architecture.
-# 32-bit Windows programs are built and linked only: this machine's Wine cannot run them.
+# thread model, zlib for MinGW-w64, Wine to run the 64-bit test programs with Wine's own fonts
+# (Marlett draws the captions' buttons), and dpkg-dev for the source packages of ACE and minizip,
+# which tools/windows/prepare.sh builds for each architecture. 32-bit Windows programs are built
+# and linked only: this machine's Wine cannot run them.
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev wine64 \
-	dpkg-dev
+	fonts-wine dpkg-dev
 WINDOWS_DIR := build-windows
 WINDOWS_ARCHS := x86_64 i686
 

@@ -51,6 +51,11 @@ mkdir -p "$WINEPREFIX"
 # them to a window manager: none runs on Xvfb, and Wine would wait 2 s for one every time a window
 # is hidden.
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+# Wine's own fonts (Debian package fonts-wine), with Marlett for the caption's buttons: Debian's
+# Wine looks for them in /usr/share/fonts, while the package puts them in /usr/share/wine/fonts,
+# so the prefix's own fonts folder links them.
+[ -r /usr/share/wine/fonts/marlett.ttf ] || { echo "demo: fonts-wine is missing" >&2; exit 1; }
+ln -s /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
 # fenwix.dll keeps HKEY_LOCAL_MACHINE in the 32-bit view, which wine64's regedit names
 # SOFTWARE\WOW6432Node.
 "$here/store-reg.sh" --wow64 "$port" "$(windows_path "$out/ads")" 'C:\Games\Target Practice' \

@@ -37,6 +37,7 @@ unset DISPLAY WAYLAND_DISPLAY
 # Debian's wine64 package keeps its programs out of PATH; the wine package would add wrappers.
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+wine_fonts=/usr/share/wine/fonts
 
 nginx=/usr/sbin/nginx
 nginx_dir="$build/nginx"
@@ -237,6 +238,15 @@ step "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
 # A caption taller than the classic 19 pixels (23, as recent Windows draws it), so that the window
 # tests hold the toolkit to the system's metrics rather than to the classic ones.
 step "$wine" reg add 'HKCU\Control Panel\Desktop\WindowMetrics' /v CaptionHeight /d -330 /f
+# Wine's own fonts (Debian package fonts-wine): Marlett draws the caption's buttons, Tahoma the
+# system's text (captions, message boxes, dialogs). Debian's Wine looks for them in
+# /usr/share/fonts, beside its data folder, while the package puts them in /usr/share/wine/fonts;
+# the prefix's own fonts folder, which Wine reads first, links them.
+if [ ! -r "$wine_fonts/marlett.ttf" ]; then
+    echo "$wine_fonts has no Marlett (Debian package fonts-wine)" >&2
+    exit 1
+fi
+ln -s "$wine_fonts"/* "$WINEPREFIX/drive_c/windows/Fonts/"
 "$wineserver" -k && "$wineserver" -w
 WINEDLLOVERRIDES="winewayland.drv="
 export DISPLAY WINEDLLOVERRIDES
@@ -264,12 +274,24 @@ list_tests() {
 
 # Runs every test of the program in a process of its own; fails when one does.
 #
-# Wine's server ends with SIGKILL a process that is still there about half a second after its
-# last thread ended (its server's process_sigkill, which the run's strace of the wineserver shows
-# at work on the prefix's own services): a test process whose exit outlasts that, on a loaded
-# machine, ends with status 137 although its test ran to its end. The test's own report, which it writes before
-# any of its threads end, says whether it passed; a process killed before that has no report,
-# and fails like any other.
+# Wine's server sends SIGKILL to a process still there half a second after it saw the process's
+# last thread end (server/process.c: process_killed starts the timer, process_sigkill probes with
+# signal 0 at 1/64 s, doubling, and kills once the delay reaches 1/2 s). A program that returns
+# from main ends its last thread, for the server, when it closes its server socket just before
+# exit() (dlls/ntdll/unix/server.c, process_exit_wrapper); an strace of a test process shows
+# "close(4)" and then "exit_group(0)" 0.2 ms later, with no other call between. So a test process
+# ends with status 137 only when the machine holds it off the processor for half a second in that
+# gap, after its test ran to its end; nothing of the test program or the library runs there. Held
+# there on purpose (strace -e inject=exit_group:delay_enter=1000000), a test process ends just so:
+# the server's "kill(11977, SIGKILL)" 0.49 s after its "close(4)", status 137, its report passed.
+# The straces of the wineserver in runs of these programs beside six busy loops show 59 such kills
+# ("kill(18104, SIGKILL) = 0") and none for a test process: those that ps named went to processes
+# that had exited already, zombies of Wine's own double-forked programs (explorer.exe /desktop,
+# wineboot.exe, svchost.exe) not yet reaped by the machine's init, and to the prefix's services at
+# "wineserver -k". The test's own report, written before its threads end, says whether it passed;
+# those ends are counted at the end of the run, and a process killed without a passing report fails
+# like any other.
+killed_after_end=""
 run_one_test_a_process() {
     tests=$(list_tests "$1")
     [ -n "$tests" ] || return 1
@@ -280,8 +302,10 @@ run_one_test_a_process() {
         code=0
         "$wine" "$1" --gtest_brief=1 --gtest_filter="$test" --gtest_output='xml:C:\one-test.xml' ||
             code=$?
-        if [ "$code" -eq 137 ] && grep -qs '<testsuites tests="1" failures="0" disabled="0" errors="0"' "$report"; then
+        if [ "$code" -eq 137 ] &&
+            grep -qs '<testsuites tests="1" failures="0" disabled="0" errors="0"' "$report"; then
             echo "$test: passed; Wine's server ended its process after its last thread (status 137)"
+            killed_after_end="$killed_after_end $test"
             code=0
         fi
         [ "$code" -eq 0 ] || status=1
@@ -306,6 +330,8 @@ for program in "$@"; do
     esac
     echo "   $(($(date +%s) - started)) s"
 done
+echo "test processes that passed and that Wine's server then ended with SIGKILL:" \
+    "$(echo $killed_after_end | wc -w)$killed_after_end"
 if [ -n "$failed" ]; then
     echo "failed under Wine:$failed" >&2
     exit 1
