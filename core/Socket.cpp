@@ -3,7 +3,6 @@
 #include <ace/ACE.h>
 #include <ace/INET_Addr.h>
 #include <ace/OS_NS_sys_socket.h>
-#include <ace/SOCK_Connector.h>
 #include <ace/SOCK_Stream.h>
 #include <ace/Time_Value.h>
 
@@ -73,6 +72,12 @@ Wait nextWait(const WaitLimits& limits, const ACE_Time_Value* timeout) {
     return wait;
 }
 
+// A call on the non-blocking connection that found no bytes, or no room, yet; Windows' error
+// for it is EWOULDBLOCK in ACE's terms.
+bool wouldBlock() {
+    return errno == EWOULDBLOCK || errno == EAGAIN;
+}
+
 // A wait of ACE's that ended because its time was up rather than by an error.
 bool timedOut(int result) {
     return result == 0 || (result < 0 && errno == ETIME);
@@ -107,53 +112,79 @@ ACE_SOCK_Stream& SocketInputStream::attached() {
     return *stream_;
 }
 
-std::size_t SocketInputStream::receive(char* buffer, std::size_t n, int flags, bool timed) {
+std::size_t SocketInputStream::receive(char* buffer, std::size_t n, bool timed) {
     const ACE_HANDLE handle = attached().get_handle();
-    n = static_cast<std::size_t>(std::min<std::uint64_t>(n, readLimit_));
-    // Closed by a write that ran out of time: the data has ended.
-    if (n == 0 || handle == ACE_INVALID_HANDLE) {
-        return 0;
-    }
-    for (;;) {
+    // The first look is without waiting: an answer that has arrived costs one system call.
+    for (bool looked = false;;) {
         const Wait wait = nextWait(limits_, timed ? timeout_ : nullptr);
         if (!wait.allowed) {
             throw InterruptedIOException(0);
         }
-        if (wait.limited) {
-            const int ready = ACE::handle_read_ready(handle, &wait.length);
+        if (looked) {
+            const int ready = ACE::handle_read_ready(handle, wait.limited ? &wait.length : nullptr);
             if (timedOut(ready)) {
                 throw InterruptedIOException(0);
             }
-            if (ready < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
+            if (ready < 0 && errno != EINTR) {
                 return 0;
             }
         }
-        // Ready, or waiting without limit: this receive does not block past what was allowed.
-        const ssize_t got = ACE_OS::recv(handle, buffer, n, flags);
-        if (got < 0 && errno == EINTR) {
-            continue;
+        const ssize_t got = ACE_OS::recv(handle, buffer, n);
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
         }
-        if (got <= 0) {
+        if (errno != EINTR && !wouldBlock()) {
             return 0;
         }
-        if ((flags & MSG_PEEK) == 0) {
-            readLimit_ -= static_cast<std::uint64_t>(got);
-        }
-        return static_cast<std::size_t>(got);
+        looked = errno != EINTR;
     }
 }
 
-void SocketInputStream::take(char* buffer, std::size_t n) {
-    ACE::recv_n(attached().get_handle(), buffer, n);
+std::size_t SocketInputStream::fill(bool timed) {
+    const ACE_HANDLE handle = attached().get_handle();
+    // Closed by a write that ran out of time: the data has ended.
+    if (readLimit_ == 0 || handle == ACE_INVALID_HANDLE) {
+        return 0;
+    }
+    if (start_ == end_) {
+        start_ = 0;
+        end_ = receive(buffer_, sizeof buffer_, timed);
+    } else if (!nextWait(limits_, timed ? timeout_ : nullptr).allowed) {
+        throw InterruptedIOException(0);
+    }
+    return static_cast<std::size_t>(std::min<std::uint64_t>(end_ - start_, readLimit_));
+}
+
+void SocketInputStream::consume(std::size_t n) {
+    start_ += n;
     readLimit_ -= n;
+}
+
+std::size_t SocketInputStream::takeSome(char* buffer, std::size_t n, bool timed) {
+    if (n == 0) {
+        attached();
+        return 0;
+    }
+    if (start_ == end_ && n >= sizeof buffer_) {
+        // Nothing buffered and a large piece asked for: received in place, without a copy.
+        const ACE_HANDLE handle = attached().get_handle();
+        n = static_cast<std::size_t>(std::min<std::uint64_t>(n, readLimit_));
+        if (n == 0 || handle == ACE_INVALID_HANDLE) {
+            return 0;
+        }
+        const std::size_t got = receive(buffer, n, timed);
+        readLimit_ -= got;
+        return got;
+    }
+    n = std::min(n, fill(timed));
+    std::memcpy(buffer, buffer_ + start_, n);
+    consume(n);
+    return n;
 }
 
 void SocketInputStream::receiveExactly(char* buffer, std::size_t n) {
     for (std::size_t received = 0; received < n;) {
-        const std::size_t more = receive(buffer + received, n - received, 0);
+        const std::size_t more = takeSome(buffer + received, n - received, false);
         if (more == 0) {
             throw EOFException();
         }
@@ -180,14 +211,13 @@ std::int64_t SocketInputStream::readLong() {
 }
 
 String SocketInputStream::readLine() {
-    // Looks at what has arrived and takes exactly the bytes of the line and its end: two system
-    // calls a piece of a line instead of one a byte, and nothing beyond the line is taken from
-    // the connection. The pieces gather in a buffer that grows by doubling, so a long line costs
-    // time in proportion to its length; the String is made once, at the end.
+    // Scans what has arrived for the line's end and takes the line and its end from the buffer;
+    // a line longer than what has arrived gathers piece by piece in a buffer that grows by
+    // doubling, so a long line costs time in proportion to its length. The String is made once,
+    // at the end.
     std::string line;
-    char arrived[4096];
     for (bool first = true;; first = false) {
-        const std::size_t n = receive(arrived, sizeof arrived, MSG_PEEK);
+        const std::size_t n = fill();
         if (n == 0) {
             // A line that the read limit cut is not a line.
             if (first || readLimit_ == 0) {
@@ -195,23 +225,22 @@ String SocketInputStream::readLine() {
             }
             break;
         }
+        const char* const arrived = buffer_ + start_;
         const char* end =
             std::find_if(arrived, arrived + n, [](char c) { return c == '\n' || c == '\r'; });
         const std::size_t text = static_cast<std::size_t>(end - arrived);
-        const bool complete = end != arrived + n;
-        take(arrived, complete ? text + 1 : text);
         line.append(arrived, text);
-        if (complete) {
-            if (*end == '\r') {
-                // A CR ends the line; an LF right after it belongs to that end, any other byte
-                // to the next line.
-                char next = text + 1 < n ? arrived[text + 1] : '\0';
-                if ((text + 1 < n || receive(&next, 1, MSG_PEEK) == 1) && next == '\n') {
-                    take(&next, 1);
-                }
-            }
-            break;
+        if (end == arrived + n) {
+            consume(n);
+            continue;
         }
+        consume(text + 1);
+        // A CR ends the line; an LF right after it belongs to that end, any other byte to the
+        // next line. The byte after a CR is waited for when it has not arrived yet.
+        if (*end == '\r' && fill() > 0 && buffer_[start_] == '\n') {
+            consume(1);
+        }
+        break;
     }
     return String(line.data(), static_cast<std::uint32_t>(line.size()));
 }
@@ -224,7 +253,7 @@ void SocketInputStream::readFully(char* buffer, int n) {
 
 int SocketInputStream::read(char* buffer, int offset, int n) {
     const std::size_t received =
-        receive(buffer + offset, n > 0 ? static_cast<std::size_t>(n) : 0, 0, true);
+        takeSome(buffer + offset, n > 0 ? static_cast<std::size_t>(n) : 0, true);
     return received > 0 ? static_cast<int>(received) : -1;
 }
 
@@ -256,23 +285,27 @@ void SocketOutputStream::write(const char* buffer, int n) {
     // A peer that has gone is an error of this write, which is ignored.
     const ACE_HANDLE handle = stream_->get_handle();
     const auto length = static_cast<std::size_t>(n);
-    if (!nextWait(limits_, nullptr).limited) {
-        ACE::send_n(handle, buffer, length, kNoSignal);
-        return;
-    }
     for (std::size_t sent = 0; sent < length;) {
         const Wait wait = nextWait(limits_, nullptr);
-        const ssize_t more =
-            wait.allowed ? ACE::send(handle, buffer + sent, length - sent, kNoSignal, &wait.length)
-                         : -1;
-        if (more > 0) {
-            sent += static_cast<std::size_t>(more);
-            continue;
+        int ready = wait.allowed ? 1 : -1;
+        if (ready > 0) {
+            const ssize_t more = ACE_OS::send(handle, buffer + sent, length - sent, kNoSignal);
+            if (more > 0) {
+                sent += static_cast<std::size_t>(more);
+                continue;
+            }
+            if (more < 0 && errno == EINTR) {
+                continue;
+            }
+            if (more == 0 || !wouldBlock()) {
+                return;
+            }
+            ready = ACE::handle_write_ready(handle, wait.limited ? &wait.length : nullptr);
+            if (ready > 0 || (ready < 0 && errno == EINTR)) {
+                continue;
+            }
         }
-        if (wait.allowed && errno == EINTR) {
-            continue;
-        }
-        if (!wait.allowed || errno == ETIME) {
+        if (!wait.allowed || timedOut(ready)) {
             // Out of time: the reads after this one must not wait for an answer either. Closed
             // rather than shut down, which would leave them waiting on Windows: there a
             // connection shut down for receiving never becomes ready to read.
@@ -348,16 +381,13 @@ Socket::Socket(String host, int port, SteadyTime connectBy) : host_(host), port_
         delete address_;
         throw IOException(String("Invalid host/port combination"));
     }
-    connector_ = new ACE_SOCK_Connector;
     stream_ = new ACE_SOCK_Stream;
     std::unique_ptr<ACE_Time_Value> timeout;
     if (connectBy != SteadyTime::max()) {
         timeout = std::make_unique<ACE_Time_Value>(timeValueOf(untilDeadline(connectBy)));
     }
-    if ((timeout != nullptr && *timeout == ACE_Time_Value::zero) ||
-        connector_->connect(*stream_, *address_, timeout.get()) != 0) {
+    if ((timeout != nullptr && *timeout == ACE_Time_Value::zero) || !connect(timeout.get())) {
         stream_->close();
-        delete connector_;
         delete stream_;
         delete address_;
         throw IOException(String("Unable to connect"));
@@ -369,19 +399,45 @@ Socket::Socket(String host, int port, SteadyTime connectBy) : host_(host), port_
     releaseAndDelete(name);
 }
 
+bool Socket::connect(const ACE_Time_Value* timeout) {
+    // Non-blocking from the start and for good: the streams wait for readiness themselves, so
+    // the connection's mode is never switched again.
+    if (stream_->open(SOCK_STREAM, PF_INET, 0, 0) != 0 || stream_->enable(ACE_NONBLOCK) != 0) {
+        return false;
+    }
+    const ACE_HANDLE handle = stream_->get_handle();
+    if (ACE_OS::connect(handle, static_cast<sockaddr*>(address_->get_addr()),
+                        address_->get_size()) == 0) {
+        return true;
+    }
+    // Under way (Windows says so with EWOULDBLOCK): done once writable, failed once its error
+    // shows, within the time-out.
+    return (errno == EINPROGRESS || errno == EWOULDBLOCK) &&
+           ACE::handle_timed_complete(handle, timeout) != ACE_INVALID_HANDLE;
+}
+
 Socket::~Socket() {
+    if (stream_->get_handle() != ACE_INVALID_HANDLE) {
+        close();
+    }
     releaseAndDelete(input_);
     releaseAndDelete(output_);
     releaseAndDelete(hostAddress_);
-    if (stream_->get_handle() != ACE_INVALID_HANDLE) {
-        stream_->close();
-    }
-    delete connector_;
     delete stream_;
     delete address_;
 }
 
 void Socket::close() {
+    // The system resets a connection closed with bytes of the peer's unread, and so the peer can
+    // tell that its answer was not read whole; bytes that only the input stream's buffer holds
+    // must do the same, so the close is made abortive for them.
+    if (input_ != nullptr && input_->buffered() > 0 &&
+        stream_->get_handle() != ACE_INVALID_HANDLE) {
+        linger abort{};
+        abort.l_onoff = 1;
+        abort.l_linger = 0;
+        stream_->set_option(SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    }
     stream_->close();
 }
 

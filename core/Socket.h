@@ -1,17 +1,20 @@
 // A TCP client connection and its two byte streams, on ACE's socket layer.
 //
 // A Socket resolves its host (blocking, without a time-out) and connects while it is constructed,
-// and throws IOException when it cannot. Its input stream reads exact byte counts, big-endian
-// numbers and text lines, never taking more from the connection than it returns, and throws
+// and throws IOException when it cannot. The connection is put into non-blocking mode once, when
+// it is made, and stays so: every wait is a wait for readiness within the limits below, never a
+// switch of the connection's mode. Its input stream reads exact byte counts, big-endian numbers
+// and text lines from a buffer that one receive fills with whatever has arrived, and throws
 // EOFException when the data ends early; its output stream sends straight to the connection and
 // never reports a send error (nor raises SIGPIPE).
 //
 // Waiting is unlimited unless the socket is given WaitLimits: then no read or write waits longer
-// than the idle limit for the next byte or for room to send, nor past the deadline. A read that
-// runs out of time throws InterruptedIOException; a write that does closes the connection, so
-// the reads after it end at once as if the peer had closed, and the writes after it send
-// nothing. A read limit caps how many bytes the input stream takes; a read that needs more fails
-// as the end of the data does.
+// than the idle limit for the next byte or for room to send, nor past the deadline, which also
+// ends a read that the buffer could serve. A read that runs out of time throws
+// InterruptedIOException; a write that does closes the connection, so the reads after it end at
+// once as if the peer had closed, and the writes after it send nothing. A read limit caps how
+// many bytes the input stream hands out; a read that needs more fails as the end of the data
+// does, and the bytes beyond it stay buffered for the reads after the limit is lifted.
 //
 // All four classes are Objects shared by reference count. The streams use the socket's
 // connection without owning it: they must not be used after the socket is gone. A socket and
@@ -25,11 +28,11 @@
 #include "core/String.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
 class ACE_INET_Addr;
-class ACE_SOCK_Connector;
 class ACE_SOCK_Stream;
 class ACE_Time_Value;
 
@@ -73,25 +76,40 @@ public:
     virtual void setTimeout(ACE_Time_Value* timeout);
 
     void setWaitLimits(const WaitLimits& limits) { limits_ = limits; }
-    // From now on at most bytes more are taken from the connection (kNoReadLimit: no cap).
+    // Bytes received from the connection and not yet read, whatever the read limit.
+    std::size_t buffered() const { return end_ - start_; }
+    // From now on at most bytes more are handed out (kNoReadLimit: no cap).
     void setReadLimit(std::uint64_t bytes) { readLimit_ = bytes; }
     static constexpr std::uint64_t kNoReadLimit = std::numeric_limits<std::uint64_t>::max();
 
 private:
+    // One receive's worth: enough for a whole small answer, head and body, at once.
+    static constexpr std::size_t kBufferBytes = 16 * 1024;
+
     // The stream, or EOFException when detached.
     ACE_SOCK_Stream& attached();
     void receiveExactly(char* buffer, std::size_t n);
+    // How many buffered bytes the read limit lets the reader have, after one receive when none
+    // are buffered; 0 at the end of the data or of the read limit. Within the limits (and the
+    // time-out, when timed), like every read.
+    std::size_t fill(bool timed = false);
+    // Hands out n of the bytes fill() offered.
+    void consume(std::size_t n);
+    // Up to n bytes, from the buffer while it holds any, else straight into buffer when n is no
+    // smaller than the buffer; 0 as fill() gives it.
+    std::size_t takeSome(char* buffer, std::size_t n, bool timed);
     // Waits within the limits (and the time-out, when timed) until bytes have arrived or the peer
-    // has closed, then receives (or, with MSG_PEEK, looks at) up to n of them, never beyond the
-    // read limit. 0 at the end of the data or of the read limit.
-    std::size_t receive(char* buffer, std::size_t n, int flags, bool timed = false);
-    // Takes n bytes that a peek has shown to be there.
-    void take(char* buffer, std::size_t n);
+    // has closed, then receives up to n of them. 0 at the end of the data.
+    std::size_t receive(char* buffer, std::size_t n, bool timed);
 
     ACE_Time_Value* timeout_;
     ACE_SOCK_Stream* stream_;
     WaitLimits limits_;
     std::uint64_t readLimit_ = kNoReadLimit;
+    // Received and not yet handed out: [start_, end_).
+    std::size_t start_ = 0;
+    std::size_t end_ = 0;
+    char buffer_[kBufferBytes];
 };
 
 class SocketOutputStream : public Object {
@@ -171,7 +189,10 @@ public:
     void setWaitLimits(const WaitLimits& limits);
 
 private:
-    ACE_SOCK_Connector* connector_ = nullptr;
+    // Opens the connection's socket in non-blocking mode and connects it to address_, giving up
+    // after timeout (null: none). False when that fails.
+    bool connect(const ACE_Time_Value* timeout);
+
     ACE_SOCK_Stream* stream_ = nullptr;
     ACE_INET_Addr* address_ = nullptr;
     String host_;

@@ -100,6 +100,13 @@ Reply Reply::slowly(std::chrono::milliseconds gap) const {
     return reply;
 }
 
+Reply Reply::cutAt(std::vector<std::size_t> offsets, std::chrono::milliseconds gap) const {
+    Reply reply = *this;
+    reply.cuts_ = std::move(offsets);
+    reply.cutGap_ = gap;
+    return reply;
+}
+
 Reply Reply::withoutReading() const {
     Reply reply = *this;
     reply.read_ = Read::nothing;
@@ -284,11 +291,19 @@ void ScriptedServer::readRequest(ACE_SOCK_Stream& connection, Reply::Read how, s
 bool ScriptedServer::send(ACE_SOCK_Stream& connection, const Reply& reply) {
     const std::string& answer = reply.answer_;
     const bool slow = reply.gap_.count() > 0;
+    auto nextCut = reply.cuts_.begin();
     for (std::size_t sent = 0; sent < answer.size();) {
         if (slow && pause(reply.gap_) == Wait::stopping) {
             return false;
         }
-        const std::size_t size = slow ? 1 : answer.size() - sent;
+        // Each cut is paused at once, also when a short send stops right before it.
+        for (; nextCut != reply.cuts_.end() && *nextCut <= sent; ++nextCut) {
+            if (*nextCut == sent && sent > 0 && pause(reply.cutGap_) == Wait::stopping) {
+                return false;
+            }
+        }
+        const std::size_t end = nextCut != reply.cuts_.end() ? *nextCut : answer.size();
+        const std::size_t size = slow ? 1 : end - sent;
         const ssize_t n =
             ACE_OS::send(connection.get_handle(), answer.data() + sent, size, kNoSignal);
         if (n > 0) {

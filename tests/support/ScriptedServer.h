@@ -54,6 +54,9 @@ public:
 
     // Sends the answer one byte at a time, pausing gap before each byte.
     Reply slowly(std::chrono::milliseconds gap) const;
+    // Sends the answer in pieces, cut before each of the offsets (in increasing order), pausing
+    // gap before each piece after the first, so that a reader gets the pieces as they are cut.
+    Reply cutAt(std::vector<std::size_t> offsets, std::chrono::milliseconds gap) const;
     // Sends at once after accepting, without waiting for a request (for raw socket tests).
     Reply withoutReading() const;
     // Reads everything the client sends until it closes or shuts down its side, then answers.
@@ -75,6 +78,8 @@ private:
     Read read_ = Read::request;
     After after_ = After::close;
     std::chrono::milliseconds gap_{0};
+    std::vector<std::size_t> cuts_;
+    std::chrono::milliseconds cutGap_{0};
 };
 
 // What the server saw on one connection.
