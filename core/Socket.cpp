@@ -287,8 +287,8 @@ void SocketOutputStream::write(const char* buffer, int n) {
     const auto length = static_cast<std::size_t>(n);
     for (std::size_t sent = 0; sent < length;) {
         const Wait wait = nextWait(limits_, nullptr);
-        int ready = wait.allowed ? 1 : -1;
-        if (ready > 0) {
+        int ready = -1;
+        if (wait.allowed) {
             const ssize_t more = ACE_OS::send(handle, buffer + sent, length - sent, kNoSignal);
             if (more > 0) {
                 sent += static_cast<std::size_t>(more);
@@ -300,6 +300,7 @@ void SocketOutputStream::write(const char* buffer, int n) {
             if (more == 0 || !wouldBlock()) {
                 return;
             }
+            // No room yet: waited for within the limits.
             ready = ACE::handle_write_ready(handle, wait.limited ? &wait.length : nullptr);
             if (ready > 0 || (ready < 0 && errno == EINTR)) {
                 continue;
