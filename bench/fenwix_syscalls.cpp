@@ -32,6 +32,9 @@ namespace {
 constexpr int kWarmUpRounds = 3;
 constexpr int kRounds = 10;
 
+// Above every score of the filled top list.
+constexpr int kTopScore = 20000;
+
 const char kRoundsFlag[] = "--rounds";
 const char kFenwix[] = "fenwix";
 const char kPeer[] = "std";
@@ -47,7 +50,7 @@ const Operation kOperations[] = {
     {"update_check", "Fenwix_StandAlone_CheckUpdate, no update, no ads", 0},
     {"load_settings", "loadSettings, 200 games and 200 ads", 0},
     {"read_record", "GameRegistryInfo::readFromRegistry, one game", 15},
-    {"toplist_save", "TopList::writeToRegistry, 100 entries", 0},
+    {"toplist_save", "TopList::writeToRegistry, 100 entries, all moved", 0},
 };
 
 // What a traced run needs to find the stores and the service.
@@ -89,7 +92,11 @@ Round fenwixRound(const std::string& operation, const Place& place) {
         for (int i = 0; i < bench::kListEntries; ++i) {
             list->addScore("player" + std::to_string(i), (i * 7919) % 10007, i % 10);
         }
-        return [list] {
+        // Every round a new best score moves every entry down, so every round's save changes the
+        // rows and must reach the disk: a commit that changes nothing costs SQLite no write.
+        auto best = std::make_shared<int>(kTopScore);
+        return [list, best] {
+            list->addScore("best", ++*best, 0);
             list->writeToRegistry();
             return true;
         };
@@ -134,7 +141,9 @@ Round peerRound(const std::string& operation, const Place& place) {
         for (int i = 0; i < bench::kListEntries; ++i) {
             list->add("player" + std::to_string(i), (i * 7919) % 10007, i % 10);
         }
-        return [peer, list] {
+        auto best = std::make_shared<int>(kTopScore);
+        return [peer, list, best] {
+            list->add("best", ++*best, 0);
             bench::writePeerList(*peer, *list);
             return true;
         };
