@@ -190,24 +190,25 @@ void RatioReporter::Finalize() {
     std::ostream& out = GetOutputStream();
     char line[256];
     const int width = static_cast<int>(workWidth);
-    const char* const format = "%-*s  %12s  %6s  %12s  %6s  %6s  %s\n";
+    // The goal column last, left out of the works without one.
+    const char* const format = "%-*s  %12s  %6s  %12s  %6s  %6s";
     out << "\nMedians of the repetitions' real time per iteration, each with its coefficient of "
            "variation;\nratio = fenwix median / std median.\n\n";
     std::snprintf(line, sizeof line, format, width, workHeader.c_str(), kFenwix, "cv", kStandard,
-                  "cv", "ratio", "goal");
-    out << line << std::string(workWidth + 2 + 12 + 2 + 6 + 2 + 12 + 2 + 6 + 2 + 6 + 2 + 12, '-')
-        << '\n';
+                  "cv", "ratio");
+    out << line << "  goal\n"
+        << std::string(workWidth + 2 + 12 + 2 + 6 + 2 + 12 + 2 + 6 + 2 + 6 + 2 + 12, '-') << '\n';
     for (const std::string& work : order_) {
         const Work& times = works_.at(work);
         const std::optional<double> fenwix = times.fenwix.median();
         const std::optional<double> standard = times.standard.median();
         const std::optional<double> ratio = ratioOf(fenwix, standard);
-        std::snprintf(line, sizeof line, format, width, work.c_str(), formatTime(fenwix).c_str(),
-                      formatVariation(times.fenwix.variation()).c_str(),
-                      formatTime(standard).c_str(),
-                      formatVariation(times.standard.variation()).c_str(),
-                      formatRatio(ratio).c_str(), formatGoal(work, ratio).c_str());
-        out << line;
+        std::snprintf(
+            line, sizeof line, format, width, work.c_str(), formatTime(fenwix).c_str(),
+            formatVariation(times.fenwix.variation()).c_str(), formatTime(standard).c_str(),
+            formatVariation(times.standard.variation()).c_str(), formatRatio(ratio).c_str());
+        const std::string goal = formatGoal(work, ratio);
+        out << line << (goal.empty() ? "" : "  " + goal) << '\n';
     }
     out.flush();
 }
