@@ -13,6 +13,9 @@ DEBIAN_PACKAGES := cmake make g++ pkg-config libace-dev libsqlite3-dev zlib1g-de
 	libgmock-dev libbenchmark-dev nginx-light zip unzip curl libcurl4-openssl-dev xvfb xdotool \
 	imagemagick
 
+# The benchmarks only (make bench): strace counts the system calls of an operation.
+BENCH_PACKAGES := strace
+
 # The naming check only (make tidy): clang-tidy, and jq to read the compile commands.
 TIDY_PACKAGES := clang-tidy jq
 
@@ -69,10 +72,14 @@ test: build windows
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	$(windows_suite)
 
-bench: deps
+# The timings (medians and spread over repetitions, then the ratio table), then the system calls
+# per operation: everything the README's performance section quotes.
+bench:
+	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(BENCH_PACKAGES)"
 	cmake -S . -B $(BUILD_DIR) -DFENWIX_BENCH=ON
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target fenwix_bench
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target fenwix_bench fenwix_syscalls
 	$(BUILD_DIR)/bench/fenwix_bench
+	$(BUILD_DIR)/bench/fenwix_syscalls
 
 check-asan: deps
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DFENWIX_SANITIZE=ON -DFENWIX_BENCH=OFF

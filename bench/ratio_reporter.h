@@ -1,6 +1,7 @@
-// Console output as usual, plus a closing table that sets every fenwix measurement beside the
-// standard-library measurement of the same work. Two runs are a pair when their names differ
-// only in one path component, "fenwix" on one side and "std" on the other:
+// Console output of each benchmark's median and coefficient of variation over its repetitions,
+// then a closing table that sets every fenwix measurement beside the standard-library or
+// plain-program measurement of the same work. Two runs are a pair when their names differ only
+// in one path component, "fenwix" on one side and "std" on the other:
 // "string/construct/fenwix" and "string/construct/std" are the work "string/construct".
 #ifndef FENWIX_BENCH_RATIO_REPORTER_H
 #define FENWIX_BENCH_RATIO_REPORTER_H
@@ -16,18 +17,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     using benchmark::ConsoleReporter::ConsoleReporter;
 
+    // Keeps every repetition for the table; the console shows the median and cv aggregates of a
+    // benchmark that repeats, and single runs and failures as they come.
     void ReportRuns(const std::vector<Run>& reports) override;
-    // Prints "work  fenwix  std  ratio" (real time per iteration; ratio = fenwix / std).
+    // Prints "work  fenwix  cv  std  cv  ratio  goal": medians of the real time per iteration,
+    // their coefficients of variation, ratio = fenwix median / std median, and the ratio the
+    // work aims at where it has one.
     void Finalize() override;
 
 private:
-    // Real time per iteration in nanoseconds. With repetitions the mean aggregate wins; when
-    // only single runs were reported, their average stands in.
+    // Real time per iteration in nanoseconds, one sample per repetition.
     struct Side {
         std::vector<double> samples;
-        std::optional<double> mean;
 
-        std::optional<double> nanoseconds() const;
+        std::optional<double> median() const;
+        // Standard deviation over mean; none below two samples.
+        std::optional<double> variation() const;
     };
     struct Work {
         Side fenwix;
