@@ -151,14 +151,36 @@ TEST_F(AdSyncTest, AbandonedFetchFoldersGoHeldOnesStay) {
 
 // ---- The steady-clock deadline of the downloads ----
 
+// Each sample reads the wall clock between two readings of the steady clock, so that it is known
+// to lie before or after the cut however late the scheduler wakes the test; every sample more than
+// the margin away from the cut must agree with the wall clock. The margin leaves room for the
+// moment between the two clock readings of steadyDeadline itself.
 TEST(DownloadDeadline, IsTheMomentTheLoopsClockPassesTheDeadline) {
     using namespace std::chrono_literals;
+    using std::chrono::steady_clock;
+    constexpr auto kMargin = 20ms;
     const std::time_t deadline = std::time(nullptr);
     const net::Deadline cut = ads::steadyDeadline(deadline);
-    std::this_thread::sleep_until(cut - 20ms);
-    EXPECT_LE(std::time(nullptr), deadline);
-    std::this_thread::sleep_until(cut + 20ms);
-    EXPECT_GT(std::time(nullptr), deadline);
+    int before = 0;
+    int after = 0;
+    std::this_thread::sleep_until(cut - kMargin - 50ms);
+    while (steady_clock::now() < cut + kMargin + 50ms) {
+        const auto start = steady_clock::now();
+        const std::time_t wall = std::time(nullptr);
+        const auto end = steady_clock::now();
+        if (end < cut - kMargin) {
+            ++before;
+            EXPECT_LE(wall, deadline);
+        } else if (start > cut + kMargin) {
+            ++after;
+            EXPECT_GT(wall, deadline);
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    if (before == 0 || after == 0) {
+        GTEST_SKIP() << "the machine woke the test within 50 ms of the cut on " << before
+                     << " samples before it and " << after << " after it";
+    }
 }
 
 class DownloadDeadlineAhead : public ::testing::TestWithParam<int> {};
