@@ -294,12 +294,20 @@ private:
 };
 
 // One operation's hold on the store: its lock, and for the outermost operation of a call a
-// look at whether the files are still the connection's.
+// look at whether the files are still the connection's. A call that reads then joins the read
+// snapshot or begins one; a call that writes ends it first, so that its change is one
+// transaction of its own, exactly as when no snapshot was held.
 class RegistryStore::Entry {
 public:
-    explicit Entry(RegistryStore& store) : store_(store), lock_(store.mutex_) {
+    Entry(RegistryStore& store, bool writes) : store_(store), lock_(store.mutex_) {
         if (store_.depth_ == 0) {
+            if (writes) {
+                store_.endSnapshot();
+            }
             store_.followFiles();
+            if (!writes) {
+                store_.beginSnapshot();
+            }
         }
         ++store_.depth_;
     }
@@ -315,6 +323,16 @@ private:
 RegistryStore::RegistryStore(const RegistryLayout& layout) : layout_(layout) {}
 
 RegistryStore::~RegistryStore() {
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        closing_ = true;
+    }
+    snapshotChanged_.notify_all();
+    if (releaser_.joinable() && releaserProcess_ == ::getpid()) {
+        releaser_.join();
+    } else if (releaser_.joinable()) {
+        releaser_.detach();
+    }
     disconnect();
 }
 
@@ -337,19 +355,86 @@ void RegistryStore::disconnect() {
     sqlite3_close(db_);
     db_ = nullptr;
     underlaid_ = false;
+    snapshotsAllowed_ = false;
+    snapshotHeld_ = false;
     files_.clear();
     problem_ = {};
 }
 
 void RegistryStore::followFiles() {
-    if (db_ == nullptr || sqlite3_get_autocommit(db_) == 0) {
+    if (db_ == nullptr || (sqlite3_get_autocommit(db_) == 0 && !snapshotHeld_)) {
         return;
     }
     for (const auto& [path, identity] : files_) {
         if (identityOf(path) != identity) {
+            endSnapshot();
             disconnect();
             openError_ = connect();
             return;
+        }
+    }
+}
+
+bool RegistryStore::snapshotsSafe() {
+    for (const char* sql : {"PRAGMA main.journal_mode", "PRAGMA under.journal_mode"}) {
+        sqlite3_stmt* stmt = nullptr;
+        bool wal = true;
+        if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            wal = mode == nullptr || sqlite3_stricmp(mode, "wal") == 0;
+        }
+        sqlite3_finalize(stmt);
+        if (wal) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void RegistryStore::beginSnapshot() {
+    const auto now = std::chrono::steady_clock::now();
+    if (snapshotHeld_) {
+        // Ended here too when its time is up: a thread calling without a pause may keep the
+        // releasing thread from the lock.
+        if (sqlite3_get_autocommit(db_) == 0 && now - snapshotStart_ < kSnapshotHold) {
+            return;
+        }
+        endSnapshot();
+    }
+    if (!snapshotsAllowed_ || db_ == nullptr || sqlite3_get_autocommit(db_) == 0 ||
+        exec("BEGIN") != ERROR_SUCCESS) {
+        return;
+    }
+    snapshotHeld_ = true;
+    snapshotStart_ = now;
+    if (!releaser_.joinable()) {
+        releaser_ = std::thread([this] { releaseSnapshots(); });
+        releaserProcess_ = ::getpid();
+    }
+    snapshotChanged_.notify_one();
+}
+
+void RegistryStore::endSnapshot() {
+    if (!snapshotHeld_) {
+        return;
+    }
+    snapshotHeld_ = false;
+    // SQLite ends a transaction itself after some errors.
+    if (sqlite3_get_autocommit(db_) == 0 && exec("COMMIT") != ERROR_SUCCESS) {
+        exec("ROLLBACK");
+    }
+}
+
+void RegistryStore::releaseSnapshots() {
+    std::unique_lock<std::recursive_mutex> lock(mutex_);
+    while (!closing_) {
+        if (!snapshotHeld_) {
+            snapshotChanged_.wait(lock);
+        } else if (std::chrono::steady_clock::now() - snapshotStart_ >= kSnapshotHold) {
+            endSnapshot();
+        } else {
+            snapshotChanged_.wait_until(lock, snapshotStart_ + kSnapshotHold);
         }
     }
 }
@@ -457,6 +542,7 @@ LONG RegistryStore::attachUnder() {
         }
         if (hasSchema) {
             underlaid_ = true;
+            snapshotsAllowed_ = snapshotsSafe();
             return ERROR_SUCCESS;
         }
         // A database without the tables (an empty file) holds no keys.
@@ -465,7 +551,11 @@ LONG RegistryStore::attachUnder() {
         }
     }
     const std::string empty = "ATTACH ':memory:' AS under;" + schemaSql("under");
-    return exec(empty.c_str());
+    if (const LONG error = exec(empty.c_str()); error != ERROR_SUCCESS) {
+        return error;
+    }
+    snapshotsAllowed_ = snapshotsSafe();
+    return ERROR_SUCCESS;
 }
 
 sqlite3_stmt* RegistryStore::prepared(Statement which) {
@@ -482,14 +572,14 @@ sqlite3_stmt* RegistryStore::prepared(Statement which) {
 
 template <typename Operation>
 LONG RegistryStore::reading(Operation operation) {
-    Entry entry(*this);
+    Entry entry(*this, false);
     const LONG openError = openError_;
     return openError != ERROR_SUCCESS ? openError : operation();
 }
 
 template <typename Operation>
 LONG RegistryStore::writing(Operation operation) {
-    Entry entry(*this);
+    Entry entry(*this, true);
     if (const LONG openError = openError_; openError != ERROR_SUCCESS) {
         return openError;
     }
@@ -811,6 +901,7 @@ RegistryTransaction::RegistryTransaction() : state_(std::make_unique<State>()) {
     state.store = currentRegistryStore();
     RegistryStore& store = *state.store;
     state.lock = std::unique_lock<std::recursive_mutex>(store.mutex_);
+    store.endSnapshot();
     store.followFiles();
     state.status = store.openError_;
     if (state.status == ERROR_SUCCESS) {

@@ -15,17 +15,30 @@
 //
 // Concurrency: every operation takes the store's lock, so one store may be used from several
 // threads. A RegistryTransaction keeps the lock for the calls of its thread until it ends.
+//
+// Read snapshots: a read outside a transaction begins a read transaction that later reads join,
+// so that a loader's run of calls takes SQLite's file locks and validates its page cache once,
+// not once per statement. Only where every database keeps a rollback journal: there the held
+// SHARED lock keeps every other process from committing, so what the snapshot reads is the
+// store as it is. That same lock holds back other processes' commits, so a snapshot lives at
+// most kSnapshotHold from its first read; a thread of the store's own ends it then, whether or
+// not more calls come, and a write of this process ends it first. A write-ahead log would keep
+// showing the snapshot's moment after others commit, so a store with one reads one statement at
+// a time as before.
 #ifndef FENWIX_PLATFORM_REGISTRY_STORE_H
 #define FENWIX_PLATFORM_REGISTRY_STORE_H
 
 #include "platform/Registry.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -96,6 +109,10 @@ struct KeyInfo {
 
 class RegistryStore {
 public:
+    // How long a read snapshot may hold the store's files locked against other processes'
+    // commits: far below kRegistryBusyTimeoutMs, which a writer waits before it gives up.
+    static constexpr std::chrono::milliseconds kSnapshotHold{2};
+
     // Opens the databases of layout. A store that could not be opened answers every operation
     // with the error that stopped it (openError()).
     static std::shared_ptr<RegistryStore> open(const RegistryLayout& layout);
@@ -147,8 +164,17 @@ private:
     LONG attachUnder();
     void disconnect();
     // Connects again when a path names another file than the connection's; never inside a
-    // transaction.
+    // transaction (a read snapshot ends first).
     void followFiles();
+    // Whether the connection's databases may be read under a held snapshot: none of them keeps
+    // a write-ahead log.
+    bool snapshotsSafe();
+    // Starts a read snapshot unless one is held, a transaction is open or snapshots are unsafe.
+    void beginSnapshot();
+    // Ends the read snapshot, if one is held.
+    void endSnapshot();
+    // The thread that ends each snapshot when its time is up.
+    void releaseSnapshots();
     // Sets problem_ for file from the failure rc, and gives rc's error.
     LONG failed(int rc, const std::string& file);
     // Gives key the rows of its path under the current connection when it was found under an
@@ -188,6 +214,19 @@ private:
     int depth_ = 0;
     // Whether under is a real database (not the empty stand-in), so lookups there are needed.
     bool underlaid_ = false;
+    // Set at connecting: see snapshotsSafe().
+    bool snapshotsAllowed_ = false;
+    // Whether the open SQLite transaction is a read snapshot (not a write or a
+    // RegistryTransaction), and when it began.
+    bool snapshotHeld_ = false;
+    std::chrono::steady_clock::time_point snapshotStart_;
+    // Wakes the releasing thread at a new snapshot and at the store's end.
+    std::condition_variable_any snapshotChanged_;
+    bool closing_ = false;
+    std::thread releaser_;
+    // The process that started it: a child made by fork() has a copy of the store but not the
+    // thread, and must not wait for it.
+    int releaserProcess_ = 0;
     // What the last failed prepare said, for the Query that asked.
     int prepareError_ = 0;
     sqlite3_stmt* statements_[32] = {};
