@@ -408,7 +408,12 @@ void RegistryStore::beginSnapshot() {
     }
     snapshotHeld_ = true;
     snapshotStart_ = now;
-    if (!releaser_.joinable()) {
+    if (!releaserRunning_) {
+        // One that ended has let go of the lock for good: joining it waits for its last steps.
+        if (releaser_.joinable()) {
+            releaser_.join();
+        }
+        releaserRunning_ = true;
         releaser_ = std::thread([this] { releaseSnapshots(); });
         releaserProcess_ = ::getpid();
     }
@@ -430,13 +435,17 @@ void RegistryStore::releaseSnapshots() {
     std::unique_lock<std::recursive_mutex> lock(mutex_);
     while (!closing_) {
         if (!snapshotHeld_) {
-            snapshotChanged_.wait(lock);
+            if (!snapshotChanged_.wait_for(lock, kReleaserLinger,
+                                           [this] { return snapshotHeld_ || closing_; })) {
+                break;
+            }
         } else if (std::chrono::steady_clock::now() - snapshotStart_ >= kSnapshotHold) {
             endSnapshot();
         } else {
             snapshotChanged_.wait_until(lock, snapshotStart_ + kSnapshotHold);
         }
     }
+    releaserRunning_ = false;
 }
 
 LONG RegistryStore::failed(int rc, const std::string& file) {

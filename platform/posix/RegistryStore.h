@@ -112,6 +112,9 @@ public:
     // How long a read snapshot may hold the store's files locked against other processes'
     // commits: far below kRegistryBusyTimeoutMs, which a writer waits before it gives up.
     static constexpr std::chrono::milliseconds kSnapshotHold{2};
+    // How long the thread that ends snapshots waits for the next one before it ends too, so that
+    // a process that has stopped reading keeps no thread of the store's.
+    static constexpr std::chrono::milliseconds kReleaserLinger{2000};
 
     // Opens the databases of layout. A store that could not be opened answers every operation
     // with the error that stopped it (openError()).
@@ -173,7 +176,8 @@ private:
     void beginSnapshot();
     // Ends the read snapshot, if one is held.
     void endSnapshot();
-    // The thread that ends each snapshot when its time is up.
+    // The thread that ends each snapshot when its time is up; it ends after kReleaserLinger
+    // without one.
     void releaseSnapshots();
     // Sets problem_ for file from the failure rc, and gives rc's error.
     LONG failed(int rc, const std::string& file);
@@ -224,6 +228,7 @@ private:
     std::condition_variable_any snapshotChanged_;
     bool closing_ = false;
     std::thread releaser_;
+    bool releaserRunning_ = false;
     // The process that started it: a child made by fork() has a copy of the store but not the
     // thread, and must not wait for it.
     int releaserProcess_ = 0;
