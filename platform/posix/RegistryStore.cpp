@@ -294,20 +294,12 @@ private:
 };
 
 // One operation's hold on the store: its lock, and for the outermost operation of a call a
-// look at whether the files are still the connection's. A call that reads then joins the read
-// snapshot or begins one; a call that writes ends it first, so that its change is one
-// transaction of its own, exactly as when no snapshot was held.
+// look at whether the files are still the connection's.
 class RegistryStore::Entry {
 public:
-    Entry(RegistryStore& store, bool writes) : store_(store), lock_(store.mutex_) {
-        if (store_.depth_ == 0) {
-            if (writes) {
-                store_.endSnapshot();
-            }
+    explicit Entry(RegistryStore& store) : store_(store), lock_(store.mutex_) {
+        if (store_.depth_ == 0 && store_.batchDepth_ == 0) {
             store_.followFiles();
-            if (!writes) {
-                store_.beginSnapshot();
-            }
         }
         ++store_.depth_;
     }
@@ -323,16 +315,6 @@ private:
 RegistryStore::RegistryStore(const RegistryLayout& layout) : layout_(layout) {}
 
 RegistryStore::~RegistryStore() {
-    {
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
-        closing_ = true;
-    }
-    snapshotChanged_.notify_all();
-    if (releaser_.joinable() && releaserProcess_ == ::getpid()) {
-        releaser_.join();
-    } else if (releaser_.joinable()) {
-        releaser_.detach();
-    }
     disconnect();
 }
 
@@ -355,97 +337,21 @@ void RegistryStore::disconnect() {
     sqlite3_close(db_);
     db_ = nullptr;
     underlaid_ = false;
-    snapshotsAllowed_ = false;
-    snapshotHeld_ = false;
     files_.clear();
     problem_ = {};
 }
 
 void RegistryStore::followFiles() {
-    if (db_ == nullptr || (sqlite3_get_autocommit(db_) == 0 && !snapshotHeld_)) {
+    if (db_ == nullptr || sqlite3_get_autocommit(db_) == 0) {
         return;
     }
     for (const auto& [path, identity] : files_) {
         if (identityOf(path) != identity) {
-            endSnapshot();
             disconnect();
             openError_ = connect();
             return;
         }
     }
-}
-
-bool RegistryStore::snapshotsSafe() {
-    for (const char* sql : {"PRAGMA main.journal_mode", "PRAGMA under.journal_mode"}) {
-        sqlite3_stmt* stmt = nullptr;
-        bool wal = true;
-        if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW) {
-            const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-            wal = mode == nullptr || sqlite3_stricmp(mode, "wal") == 0;
-        }
-        sqlite3_finalize(stmt);
-        if (wal) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void RegistryStore::beginSnapshot() {
-    const auto now = std::chrono::steady_clock::now();
-    if (snapshotHeld_) {
-        // Ended here too when its time is up: a thread calling without a pause may keep the
-        // releasing thread from the lock.
-        if (sqlite3_get_autocommit(db_) == 0 && now - snapshotStart_ < kSnapshotHold) {
-            return;
-        }
-        endSnapshot();
-    }
-    if (!snapshotsAllowed_ || db_ == nullptr || sqlite3_get_autocommit(db_) == 0 ||
-        exec("BEGIN") != ERROR_SUCCESS) {
-        return;
-    }
-    snapshotHeld_ = true;
-    snapshotStart_ = now;
-    if (!releaserRunning_) {
-        // One that ended has let go of the lock for good: joining it waits for its last steps.
-        if (releaser_.joinable()) {
-            releaser_.join();
-        }
-        releaserRunning_ = true;
-        releaser_ = std::thread([this] { releaseSnapshots(); });
-        releaserProcess_ = ::getpid();
-    }
-    snapshotChanged_.notify_one();
-}
-
-void RegistryStore::endSnapshot() {
-    if (!snapshotHeld_) {
-        return;
-    }
-    snapshotHeld_ = false;
-    // SQLite ends a transaction itself after some errors.
-    if (sqlite3_get_autocommit(db_) == 0 && exec("COMMIT") != ERROR_SUCCESS) {
-        exec("ROLLBACK");
-    }
-}
-
-void RegistryStore::releaseSnapshots() {
-    std::unique_lock<std::recursive_mutex> lock(mutex_);
-    while (!closing_) {
-        if (!snapshotHeld_) {
-            if (!snapshotChanged_.wait_for(lock, kReleaserLinger,
-                                           [this] { return snapshotHeld_ || closing_; })) {
-                break;
-            }
-        } else if (std::chrono::steady_clock::now() - snapshotStart_ >= kSnapshotHold) {
-            endSnapshot();
-        } else {
-            snapshotChanged_.wait_until(lock, snapshotStart_ + kSnapshotHold);
-        }
-    }
-    releaserRunning_ = false;
 }
 
 LONG RegistryStore::failed(int rc, const std::string& file) {
@@ -551,7 +457,6 @@ LONG RegistryStore::attachUnder() {
         }
         if (hasSchema) {
             underlaid_ = true;
-            snapshotsAllowed_ = snapshotsSafe();
             return ERROR_SUCCESS;
         }
         // A database without the tables (an empty file) holds no keys.
@@ -560,11 +465,7 @@ LONG RegistryStore::attachUnder() {
         }
     }
     const std::string empty = "ATTACH ':memory:' AS under;" + schemaSql("under");
-    if (const LONG error = exec(empty.c_str()); error != ERROR_SUCCESS) {
-        return error;
-    }
-    snapshotsAllowed_ = snapshotsSafe();
-    return ERROR_SUCCESS;
+    return exec(empty.c_str());
 }
 
 sqlite3_stmt* RegistryStore::prepared(Statement which) {
@@ -579,22 +480,52 @@ sqlite3_stmt* RegistryStore::prepared(Statement which) {
     return statements_[which];
 }
 
+void RegistryStore::beginBatchRead() {
+    if (batchDepth_ == 0 || db_ == nullptr || sqlite3_get_autocommit(db_) == 0) {
+        return;
+    }
+    // Deferred: the file's lock is taken by the first statement and kept until the batch ends.
+    // A write-ahead log is batched too: the snapshot is taken inside one call of the library's
+    // caller, after that call began, so it holds every change the caller could have seen
+    // before calling; a change kept while the batch lasts is one the caller could not tell from
+    // a change made just after its call.
+    batchRead_ = exec("BEGIN") == ERROR_SUCCESS;
+}
+
+void RegistryStore::endBatchRead() {
+    if (!batchRead_) {
+        return;
+    }
+    batchRead_ = false;
+    // A failed statement may have ended the transaction already.
+    if (db_ != nullptr && sqlite3_get_autocommit(db_) == 0 && exec("COMMIT") != ERROR_SUCCESS) {
+        exec("ROLLBACK");
+    }
+}
+
 template <typename Operation>
 LONG RegistryStore::reading(Operation operation) {
-    Entry entry(*this, false);
+    Entry entry(*this);
     const LONG openError = openError_;
-    return openError != ERROR_SUCCESS ? openError : operation();
+    if (openError != ERROR_SUCCESS) {
+        return openError;
+    }
+    beginBatchRead();
+    return operation();
 }
 
 template <typename Operation>
 LONG RegistryStore::writing(Operation operation) {
-    Entry entry(*this, true);
+    Entry entry(*this);
     if (const LONG openError = openError_; openError != ERROR_SUCCESS) {
         return openError;
     }
     if (!layout_.writable) {
         return ERROR_ACCESS_DENIED;
     }
+    // A write is its own change, as outside a batch; the batch's later reads begin a new read
+    // transaction, which sees it.
+    endBatchRead();
     ++writes_;
     WriteScope scope(*this);
     if (scope.status() != ERROR_SUCCESS) {
@@ -910,7 +841,7 @@ RegistryTransaction::RegistryTransaction() : state_(std::make_unique<State>()) {
     state.store = currentRegistryStore();
     RegistryStore& store = *state.store;
     state.lock = std::unique_lock<std::recursive_mutex>(store.mutex_);
-    store.endSnapshot();
+    store.endBatchRead();
     store.followFiles();
     state.status = store.openError_;
     if (state.status == ERROR_SUCCESS) {
@@ -942,6 +873,29 @@ LONG RegistryTransaction::commit() {
         state.store->exec("ROLLBACK");
     }
     return state.status;
+}
+
+struct RegistryReadBatch::State {
+    std::shared_ptr<RegistryStore> store;
+    std::unique_lock<std::recursive_mutex> lock;
+};
+
+RegistryReadBatch::RegistryReadBatch() : state_(std::make_unique<State>()) {
+    State& state = *state_;
+    state.store = currentRegistryStore();
+    RegistryStore& store = *state.store;
+    state.lock = std::unique_lock<std::recursive_mutex>(store.mutex_);
+    // Inside a transaction (which holds everything already) followFiles does nothing.
+    if (store.batchDepth_++ == 0 && store.depth_ == 0) {
+        store.followFiles();
+    }
+}
+
+RegistryReadBatch::~RegistryReadBatch() {
+    RegistryStore& store = *state_->store;
+    if (--store.batchDepth_ == 0) {
+        store.endBatchRead();
+    }
 }
 
 }  // namespace platform

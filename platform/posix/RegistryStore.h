@@ -16,29 +16,23 @@
 // Concurrency: every operation takes the store's lock, so one store may be used from several
 // threads. A RegistryTransaction keeps the lock for the calls of its thread until it ends.
 //
-// Read snapshots: a read outside a transaction begins a read transaction that later reads join,
-// so that a loader's run of calls takes SQLite's file locks and validates its page cache once,
-// not once per statement. Only where every database keeps a rollback journal: there the held
-// SHARED lock keeps every other process from committing, so what the snapshot reads is the
-// store as it is. That same lock holds back other processes' commits, so a snapshot lives at
-// most kSnapshotHold from its first read; a thread of the store's own ends it then, whether or
-// not more calls come, and a write of this process ends it first. A write-ahead log would keep
-// showing the snapshot's moment after others commit, so a store with one reads one statement at
-// a time as before.
+// A RegistryReadBatch keeps the lock too, and makes the reads of its thread one run: the files
+// are compared once, when it begins, and the first read begins a deferred read transaction that
+// the later ones join, so that they take the file's lock (and check SQLite's cache) once. A
+// write, or a RegistryTransaction, ends that read transaction first and is then exactly what it
+// is outside a batch; the reads after it begin a new one. Without a batch every operation is a
+// run of its own, as described above.
 #ifndef FENWIX_PLATFORM_REGISTRY_STORE_H
 #define FENWIX_PLATFORM_REGISTRY_STORE_H
 
 #include "platform/Registry.h"
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -109,13 +103,6 @@ struct KeyInfo {
 
 class RegistryStore {
 public:
-    // How long a read snapshot may hold the store's files locked against other processes'
-    // commits: far below kRegistryBusyTimeoutMs, which a writer waits before it gives up.
-    static constexpr std::chrono::milliseconds kSnapshotHold{2};
-    // How long the thread that ends snapshots waits for the next one before it ends too, so that
-    // a process that has stopped reading keeps no thread of the store's.
-    static constexpr std::chrono::milliseconds kReleaserLinger{2000};
-
     // Opens the databases of layout. A store that could not be opened answers every operation
     // with the error that stopped it (openError()).
     static std::shared_ptr<RegistryStore> open(const RegistryLayout& layout);
@@ -167,18 +154,8 @@ private:
     LONG attachUnder();
     void disconnect();
     // Connects again when a path names another file than the connection's; never inside a
-    // transaction (a read snapshot ends first).
+    // transaction.
     void followFiles();
-    // Whether the connection's databases may be read under a held snapshot: none of them keeps
-    // a write-ahead log.
-    bool snapshotsSafe();
-    // Starts a read snapshot unless one is held, a transaction is open or snapshots are unsafe.
-    void beginSnapshot();
-    // Ends the read snapshot, if one is held.
-    void endSnapshot();
-    // The thread that ends each snapshot when its time is up; it ends after kReleaserLinger
-    // without one.
-    void releaseSnapshots();
     // Sets problem_ for file from the failure rc, and gives rc's error.
     LONG failed(int rc, const std::string& file);
     // Gives key the rows of its path under the current connection when it was found under an
@@ -186,6 +163,11 @@ private:
     LONG refresh(KeyRef* key);
     LONG exec(const char* sql);
     sqlite3_stmt* prepared(Statement which);
+    // Inside a batch, begins its read transaction unless one (the batch's or a
+    // RegistryTransaction's) is open.
+    void beginBatchRead();
+    // Ends the batch's read transaction, if one is open; before a write and when the batch ends.
+    void endBatchRead();
     // Lock, then the operation unless the store failed to open.
     template <typename Operation>
     LONG reading(Operation operation);
@@ -200,6 +182,7 @@ private:
     LONG runOnPath(std::initializer_list<Statement> statements, const std::string& path);
 
     friend class RegistryTransaction;
+    friend class RegistryReadBatch;
 
     RegistryLayout layout_;
     std::atomic<LONG> openError_{ERROR_SUCCESS};
@@ -216,22 +199,12 @@ private:
     // How many operations of the locking thread are running; only the outermost follows the
     // files, so that one call stats them once.
     int depth_ = 0;
+    // How many RegistryReadBatch objects of the locking thread are alive, and whether the
+    // read transaction open now is theirs.
+    int batchDepth_ = 0;
+    bool batchRead_ = false;
     // Whether under is a real database (not the empty stand-in), so lookups there are needed.
     bool underlaid_ = false;
-    // Set at connecting: see snapshotsSafe().
-    bool snapshotsAllowed_ = false;
-    // Whether the open SQLite transaction is a read snapshot (not a write or a
-    // RegistryTransaction), and when it began.
-    bool snapshotHeld_ = false;
-    std::chrono::steady_clock::time_point snapshotStart_;
-    // Wakes the releasing thread at a new snapshot and at the store's end.
-    std::condition_variable_any snapshotChanged_;
-    bool closing_ = false;
-    std::thread releaser_;
-    bool releaserRunning_ = false;
-    // The process that started it: a child made by fork() has a copy of the store but not the
-    // thread, and must not wait for it.
-    int releaserProcess_ = 0;
     // What the last failed prepare said, for the Query that asked.
     int prepareError_ = 0;
     sqlite3_stmt* statements_[32] = {};
