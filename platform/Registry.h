@@ -90,6 +90,26 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// Makes the calls of the constructing thread, while it lives, one run of reads: on Linux they
+// share one look at whether the store's file was replaced and one lock of it, instead of each
+// taking its own, and other threads of this process wait while it lasts. A write inside one is
+// kept as outside it and seen by the reads after it; a RegistryTransaction inside one, or one
+// inside a RegistryTransaction, behaves as it would alone. Writers in other processes wait until
+// it ends (at most kRegistryBusyTimeoutMs before they fail), so one covers only calls of the
+// store and work in memory: no network, no waiting for anything or anyone. Windows' registry
+// has nothing to share: there it does nothing.
+class RegistryReadBatch {
+public:
+    RegistryReadBatch();
+    RegistryReadBatch(const RegistryReadBatch&) = delete;
+    RegistryReadBatch& operator=(const RegistryReadBatch&) = delete;
+    ~RegistryReadBatch();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 // Whether this process's writes go to a store of the player's own, read over the machine's,
 // because the player may not write the machine's: what it writes is then seen by this user
 // alone.

@@ -72,7 +72,9 @@ void GameRegistryInfo::setInstallDir(std::string value) {
     installDir = std::move(value);
 }
 
+// Each read is one run of the store's reads: one lock of its file, not one per value.
 bool GameRegistryInfo::readFromRegistry() {
+    platform::RegistryReadBatch batch;
     platform::KeyHandle games;
     if (platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvak\\games", 0, KEY_READ,
                                 games.out()) != ERROR_SUCCESS) {
@@ -82,6 +84,7 @@ bool GameRegistryInfo::readFromRegistry() {
 }
 
 bool GameRegistryInfo::readFromRegistry(HKEY gamesKey) {
+    platform::RegistryReadBatch batch;
     platform::KeyHandle key;
     if (platform::RegOpenKeyExA(gamesKey, std::to_string(gameID).c_str(), 0, KEY_READ, key.out()) !=
         ERROR_SUCCESS) {

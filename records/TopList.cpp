@@ -130,7 +130,9 @@ TopListItem& TopList::operator[](unsigned int index) {
     return items[index];
 }
 
+// One run of the store's reads: one lock of its file for the whole list.
 bool TopList::readFromRegistry() {
+    platform::RegistryReadBatch batch;
     platform::KeyHandle key;
     if (platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, listPath(gameId, listId).c_str(), 0, KEY_READ,
                                 key.out()) != ERROR_SUCCESS) {

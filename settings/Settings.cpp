@@ -43,7 +43,9 @@ void readTexts(platform::RegistryValues& values, const TextSetting* begin, const
 
 }  // namespace
 
+// One run of the store's reads: one lock of its file for every setting.
 bool readSettings() {
+    platform::RegistryReadBatch batch;
     platform::KeyHandle key;
     if (platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvak", 0, KEY_READ, key.out()) !=
         ERROR_SUCCESS) {

@@ -19,7 +19,9 @@
 // - Each call that writes is one transaction. Several processes may use one store at once; a
 //   process killed at any moment leaves every value old or new. The database keeps a rollback
 //   journal, so reading needs no write access to the file or its folder; a store found in
-//   write-ahead-log mode is changed back by the first opening that may write it.
+//   write-ahead-log mode is changed back by the first opening that may write it. The calls of a
+//   RegistryReadBatch share one lock of the file; another process's change waits for the batch
+//   to end, and every read sees each change that was kept before the batch began.
 // - A store that cannot be written acts like a registry without rights: opening for write,
 //   creating, setting and deleting fail with ERROR_ACCESS_DENIED; one that cannot be read fails
 //   every call with ERROR_ACCESS_DENIED. A file that is not a database, or is damaged, makes

@@ -298,7 +298,7 @@ private:
 class RegistryStore::Entry {
 public:
     explicit Entry(RegistryStore& store) : store_(store), lock_(store.mutex_) {
-        if (store_.depth_ == 0) {
+        if (store_.depth_ == 0 && store_.batchDepth_ == 0) {
             store_.followFiles();
         }
         ++store_.depth_;
@@ -480,11 +480,38 @@ sqlite3_stmt* RegistryStore::prepared(Statement which) {
     return statements_[which];
 }
 
+void RegistryStore::beginBatchRead() {
+    if (batchDepth_ == 0 || db_ == nullptr || sqlite3_get_autocommit(db_) == 0) {
+        return;
+    }
+    // Deferred: the file's lock is taken by the first statement and kept until the batch ends.
+    // A write-ahead log is batched too: the snapshot is taken inside one call of the library's
+    // caller, after that call began, so it holds every change the caller could have seen
+    // before calling; a change kept while the batch lasts is one the caller could not tell from
+    // a change made just after its call.
+    batchRead_ = exec("BEGIN") == ERROR_SUCCESS;
+}
+
+void RegistryStore::endBatchRead() {
+    if (!batchRead_) {
+        return;
+    }
+    batchRead_ = false;
+    // A failed statement may have ended the transaction already.
+    if (db_ != nullptr && sqlite3_get_autocommit(db_) == 0 && exec("COMMIT") != ERROR_SUCCESS) {
+        exec("ROLLBACK");
+    }
+}
+
 template <typename Operation>
 LONG RegistryStore::reading(Operation operation) {
     Entry entry(*this);
     const LONG openError = openError_;
-    return openError != ERROR_SUCCESS ? openError : operation();
+    if (openError != ERROR_SUCCESS) {
+        return openError;
+    }
+    beginBatchRead();
+    return operation();
 }
 
 template <typename Operation>
@@ -496,6 +523,9 @@ LONG RegistryStore::writing(Operation operation) {
     if (!layout_.writable) {
         return ERROR_ACCESS_DENIED;
     }
+    // A write is its own change, as outside a batch; the batch's later reads begin a new read
+    // transaction, which sees it.
+    endBatchRead();
     ++writes_;
     WriteScope scope(*this);
     if (scope.status() != ERROR_SUCCESS) {
@@ -811,6 +841,7 @@ RegistryTransaction::RegistryTransaction() : state_(std::make_unique<State>()) {
     state.store = currentRegistryStore();
     RegistryStore& store = *state.store;
     state.lock = std::unique_lock<std::recursive_mutex>(store.mutex_);
+    store.endBatchRead();
     store.followFiles();
     state.status = store.openError_;
     if (state.status == ERROR_SUCCESS) {
@@ -842,6 +873,29 @@ LONG RegistryTransaction::commit() {
         state.store->exec("ROLLBACK");
     }
     return state.status;
+}
+
+struct RegistryReadBatch::State {
+    std::shared_ptr<RegistryStore> store;
+    std::unique_lock<std::recursive_mutex> lock;
+};
+
+RegistryReadBatch::RegistryReadBatch() : state_(std::make_unique<State>()) {
+    State& state = *state_;
+    state.store = currentRegistryStore();
+    RegistryStore& store = *state.store;
+    state.lock = std::unique_lock<std::recursive_mutex>(store.mutex_);
+    // Inside a transaction (which holds everything already) followFiles does nothing.
+    if (store.batchDepth_++ == 0 && store.depth_ == 0) {
+        store.followFiles();
+    }
+}
+
+RegistryReadBatch::~RegistryReadBatch() {
+    RegistryStore& store = *state_->store;
+    if (--store.batchDepth_ == 0) {
+        store.endBatchRead();
+    }
 }
 
 }  // namespace platform

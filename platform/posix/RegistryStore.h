@@ -15,6 +15,13 @@
 //
 // Concurrency: every operation takes the store's lock, so one store may be used from several
 // threads. A RegistryTransaction keeps the lock for the calls of its thread until it ends.
+//
+// A RegistryReadBatch keeps the lock too, and makes the reads of its thread one run: the files
+// are compared once, when it begins, and the first read begins a deferred read transaction that
+// the later ones join, so that they take the file's lock (and check SQLite's cache) once. A
+// write, or a RegistryTransaction, ends that read transaction first and is then exactly what it
+// is outside a batch; the reads after it begin a new one. Without a batch every operation is a
+// run of its own, as described above.
 #ifndef FENWIX_PLATFORM_REGISTRY_STORE_H
 #define FENWIX_PLATFORM_REGISTRY_STORE_H
 
@@ -156,6 +163,11 @@ private:
     LONG refresh(KeyRef* key);
     LONG exec(const char* sql);
     sqlite3_stmt* prepared(Statement which);
+    // Inside a batch, begins its read transaction unless one (the batch's or a
+    // RegistryTransaction's) is open.
+    void beginBatchRead();
+    // Ends the batch's read transaction, if one is open; before a write and when the batch ends.
+    void endBatchRead();
     // Lock, then the operation unless the store failed to open.
     template <typename Operation>
     LONG reading(Operation operation);
@@ -170,6 +182,7 @@ private:
     LONG runOnPath(std::initializer_list<Statement> statements, const std::string& path);
 
     friend class RegistryTransaction;
+    friend class RegistryReadBatch;
 
     RegistryLayout layout_;
     std::atomic<LONG> openError_{ERROR_SUCCESS};
@@ -186,6 +199,10 @@ private:
     // How many operations of the locking thread are running; only the outermost follows the
     // files, so that one call stats them once.
     int depth_ = 0;
+    // How many RegistryReadBatch objects of the locking thread are alive, and whether the
+    // read transaction open now is theirs.
+    int batchDepth_ = 0;
+    bool batchRead_ = false;
     // Whether under is a real database (not the empty stand-in), so lookups there are needed.
     bool underlaid_ = false;
     // What the last failed prepare said, for the Query that asked.

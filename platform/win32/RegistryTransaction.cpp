@@ -1,5 +1,6 @@
 // The transaction of the registry on Windows: mutual exclusion only, as the system's registry
-// calls cannot be grouped into one change.
+// calls cannot be grouped into one change. A read batch has nothing to share there: each call
+// is the system's own.
 #include "platform/Registry.h"
 
 #include "platform/win32/SharedObject.h"
@@ -84,5 +85,11 @@ LONG RegistryTransaction::commit() {
     state.release();
     return ERROR_SUCCESS;
 }
+
+struct RegistryReadBatch::State {};
+
+RegistryReadBatch::RegistryReadBatch() = default;
+
+RegistryReadBatch::~RegistryReadBatch() = default;
 
 }  // namespace platform
