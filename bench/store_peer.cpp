@@ -127,6 +127,22 @@ void readNumber(Peer& peer, const std::string& key, const char* name, int* into)
     }
 }
 
+// The six values of a game record, as GameRegistryInfo reads them; false when one is missing or
+// of another type, and record is then untouched.
+bool readGameValues(Peer& peer, const std::string& key, PeerGame* record) {
+    const PeerValue values[] = {
+        peer.read(key, "gamesetid"), peer.read(key, "skinnedgameid"), peer.read(key, "version"),
+        peer.read(key, "checkdays"), peer.read(key, "lastcheckdate"), peer.read(key, "installdir"),
+    };
+    const bool whole = values[0].isNumber() && values[1].isNumber() && values[2].isText() &&
+                       values[3].isNumber() && values[4].isNumber() && values[5].isText();
+    if (whole) {
+        *record = {values[0].number(), values[1].number(), values[3].number(),
+                   values[4].number(), values[2].text(),   values[5].text()};
+    }
+    return whole;
+}
+
 }  // namespace
 
 std::string gameKey(int game) {
@@ -134,19 +150,9 @@ std::string gameKey(int game) {
 }
 
 bool readPeerGame(Peer& peer, int game, PeerGame* record) {
-    const std::string key = gameKey(game);
     peer.beginRead();
-    const PeerValue values[] = {
-        peer.read(key, "gamesetid"), peer.read(key, "skinnedgameid"), peer.read(key, "version"),
-        peer.read(key, "checkdays"), peer.read(key, "lastcheckdate"), peer.read(key, "installdir"),
-    };
+    const bool whole = readGameValues(peer, gameKey(game), record);
     peer.commit();
-    const bool whole = values[0].isNumber() && values[1].isNumber() && values[2].isText() &&
-                       values[3].isNumber() && values[4].isNumber() && values[5].isText();
-    if (whole) {
-        *record = {values[0].number(), values[1].number(), values[3].number(),
-                   values[4].number(), values[2].text(),   values[5].text()};
-    }
     return whole;
 }
 
@@ -170,16 +176,9 @@ void loadPeer(Peer& peer, PeerCatalogues* loaded) {
         if (std::atoi(name.c_str()) <= 0) {
             continue;
         }
-        const std::string key = kGamesKey + "\\" + name;
-        const PeerValue values[] = {
-            peer.read(key, "gamesetid"), peer.read(key, "skinnedgameid"),
-            peer.read(key, "checkdays"), peer.read(key, "lastcheckdate"),
-            peer.read(key, "version"),   peer.read(key, "installdir"),
-        };
-        if (values[0].isNumber() && values[1].isNumber() && values[2].isNumber() &&
-            values[3].isNumber() && values[4].isText() && values[5].isText()) {
-            loaded->games[name] = {values[0].number(), values[1].number(), values[2].number(),
-                                   values[3].number(), values[4].text(),   values[5].text()};
+        PeerGame record;
+        if (readGameValues(peer, kGamesKey + "\\" + name, &record)) {
+            loaded->games[name] = record;
         }
     }
     for (const std::string& name : peer.subkeys(kAdsKey)) {
