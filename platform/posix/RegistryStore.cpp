@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -87,6 +88,7 @@ enum RegistryStore::Statement : int {
     kMergedValueInfo,
     kSubKeyInfo,
     kEnumKeys,
+    kEnumMergedKeys,
     kEnumValues,
     kEnumMergedValues,
     kMainVersion,
@@ -110,7 +112,10 @@ const char* const kStatementSql[] = {
     ", (SELECT id FROM main.keys WHERE path=?4),"
     " (SELECT id FROM under.keys WHERE path=?4)",
     "SELECT " ALIVE,
-    "INSERT INTO main.keys(path, parent, name) VALUES(?1, ?2, ?3) ON CONFLICT(path) DO NOTHING",
+    // Not INSERT ... ON CONFLICT DO NOTHING: that writes the AUTOINCREMENT counter even when no
+    // row goes in, so that making a key that exists would cost a change of the file.
+    "INSERT INTO main.keys(path, parent, name) SELECT ?1, ?2, ?3"
+    " WHERE NOT EXISTS (SELECT 1 FROM main.keys WHERE path=?1)",
     "SELECT " ALIVE
     ", v.type, v.data FROM (SELECT 1) LEFT JOIN main.vals v"
     " ON v.path=?1 AND v.name=?4",
@@ -118,7 +123,13 @@ const char* const kStatementSql[] = {
     "SELECT " ALIVE ", " VALUE_INFO " FROM main.vals WHERE path=?1",
     MERGED_VALUES "SELECT " ALIVE ", " VALUE_INFO " FROM v",
     "SELECT COUNT(*), IFNULL(MAX(length(CAST(name AS BLOB))), 0) FROM " MERGED_SUBKEYS,
-    "SELECT name FROM " MERGED_SUBKEYS " ORDER BY name COLLATE NOCASE",
+    "SELECT name, id, 0 FROM main.keys WHERE parent=?1 ORDER BY name COLLATE NOCASE",
+    // A key in both databases is main's row, with main's spelling of its name.
+    "SELECT name, id, IFNULL((SELECT u.id FROM under.keys u WHERE u.path=m.path), 0)"
+    " FROM main.keys m WHERE parent=?1"
+    " UNION ALL SELECT name, 0, id FROM under.keys u WHERE parent=?1"
+    " AND NOT EXISTS (SELECT 1 FROM main.keys m WHERE m.path=u.path)"
+    " ORDER BY 1 COLLATE NOCASE",
     "SELECT name, type, data FROM main.vals WHERE path=?1 ORDER BY name COLLATE NOCASE",
     MERGED_VALUES "SELECT name, type, data FROM v ORDER BY name COLLATE NOCASE",
     "PRAGMA main.data_version",
@@ -135,7 +146,28 @@ const char* const kStatementSql[] = {
     "DELETE FROM main.vals WHERE " INSIDE_TREE,
     "DELETE FROM main.keys WHERE " INSIDE_TREE,
 };
-static_assert(sizeof kStatementSql / sizeof kStatementSql[0] == 22);
+static_assert(sizeof kStatementSql / sizeof kStatementSql[0] == 23);
+
+// How much of one key a batch keeps: more than any record of the library holds, little enough
+// that reading a key's values whole costs about what one query of a value does.
+constexpr std::size_t kKeptValuesMax = 64;
+constexpr std::size_t kKeptBytesMax = 64 * 1024;
+// How many subkeys of one key a batch keeps: more than a publisher's games or ads.
+constexpr std::size_t kKeptSubkeysMax = 4096;
+
+// The root's path, which the ALIVE test takes as a key that always exists.
+const std::string kRootPath;
+
+// The order of SQLite's NOCASE collation, which the store's names are compared in: bytes, with
+// the ASCII capitals taken as their small letters.
+bool lessNoCase(const std::string& a, const std::string& b) {
+    const auto fold = [](unsigned char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+    };
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [&fold](unsigned char x, unsigned char y) { return fold(x) < fold(y); });
+}
 
 // The parent path and last name of a canonical non-root path.
 std::pair<std::string, std::string> splitLast(const std::string& path) {
@@ -334,6 +366,8 @@ void RegistryStore::disconnect() {
         sqlite3_finalize(stmt);
         stmt = nullptr;
     }
+    keptValues_.reset();
+    keptSubkeys_.reset();
     sqlite3_close(db_);
     db_ = nullptr;
     underlaid_ = false;
@@ -490,6 +524,7 @@ void RegistryStore::beginBatchRead() {
     // before calling; a change kept while the batch lasts is one the caller could not tell from
     // a change made just after its call.
     batchRead_ = exec("BEGIN") == ERROR_SUCCESS;
+    batchReads_ += batchRead_ ? 1 : 0;
 }
 
 void RegistryStore::endBatchRead() {
@@ -497,10 +532,86 @@ void RegistryStore::endBatchRead() {
         return;
     }
     batchRead_ = false;
+    keptValues_.reset();
+    keptSubkeys_.reset();
     // A failed statement may have ended the transaction already.
     if (db_ != nullptr && sqlite3_get_autocommit(db_) == 0 && exec("COMMIT") != ERROR_SUCCESS) {
         exec("ROLLBACK");
     }
+}
+
+bool RegistryStore::seenNow(const KeyRef& key) const {
+    // A statement that failed may have ended the read transaction: nothing seen is sure then.
+    return batchRead_ && key.ids.seenIn == batchReads_ && sqlite3_get_autocommit(db_) == 0;
+}
+
+std::optional<KeyIds> RegistryStore::keptSubkey(const KeyRef& parent,
+                                                const std::string& path) const {
+    if (!keptSubkeys_ || !seenNow(parent) || keptSubkeys_->path != parent.path ||
+        keptSubkeys_->ids.main != parent.ids.main || keptSubkeys_->ids.under != parent.ids.under) {
+        return std::nullopt;
+    }
+    const std::size_t start = parent.path.empty() ? 0 : parent.path.size() + 1;
+    if (path.size() <= start || path.find('\\', start) != std::string::npos) {
+        return std::nullopt;
+    }
+    const std::string name = path.substr(start);
+    const auto& subkeys = keptSubkeys_->subkeys;
+    const auto found = std::lower_bound(
+        subkeys.begin(), subkeys.end(), name,
+        [](const std::pair<std::string, KeyIds>& subkey, const std::string& sought) {
+            return lessNoCase(subkey.first, sought);
+        });
+    if (found == subkeys.end() || lessNoCase(name, found->first)) {
+        return KeyIds();
+    }
+    return found->second;
+}
+
+const KeptValues* RegistryStore::keptValues(KeyRef* key, LONG* error) {
+    *error = ERROR_SUCCESS;
+    if (!batchRead_ || sqlite3_get_autocommit(db_) != 0) {
+        return nullptr;
+    }
+    const bool same = keptValues_ && keptValues_->path == key->path &&
+                      keptValues_->ids.main == key->ids.main &&
+                      keptValues_->ids.under == key->ids.under &&
+                      keptValues_->ids.generation == key->ids.generation;
+    if (!same) {
+        keptValues_.reset();
+        if (!seenNow(*key)) {
+            Query alive(*this, kAlive);
+            if (!alive.key(*key).step()) {
+                *error = alive.error();
+                return nullptr;
+            }
+            if (alive.integerAt(0) == 0) {
+                *error = ERROR_KEY_DELETED;
+                return nullptr;
+            }
+            key->ids.seenIn = batchReads_;
+        }
+        KeptValues read{key->path, key->ids, true, {}};
+        std::size_t bytes = 0;
+        Query q(*this, underlaid_ ? kEnumMergedValues : kEnumValues);
+        q.text(1, key->path);
+        while (q.step()) {
+            read.values.push_back(
+                {q.bytesAt(0), {static_cast<DWORD>(q.integerAt(1)), q.bytesAt(2)}});
+            bytes += read.values.back().name.size() + read.values.back().value.bytes.size();
+            if (read.values.size() > kKeptValuesMax || bytes > kKeptBytesMax) {
+                read.whole = false;
+                read.values.clear();
+                break;
+            }
+        }
+        if (q.error() != ERROR_SUCCESS) {
+            *error = q.error();
+            return nullptr;
+        }
+        keptValues_ = std::move(read);
+    }
+    return keptValues_->whole ? &*keptValues_ : nullptr;
 }
 
 template <typename Operation>
@@ -553,8 +664,19 @@ LONG RegistryStore::findKey(KeyRef* parent, const std::string& path, KeyIds* ids
         if (const LONG error = refresh(parent); error != ERROR_SUCCESS) {
             return error;
         }
+        if (const std::optional<KeyIds> kept = keptSubkey(*parent, path)) {
+            *ids = *kept;
+            ids->generation = generation_;
+            return ids->exists() ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+        }
         Query q(*this, kFindKey);
-        if (!q.key(*parent).text(4, path).step()) {
+        // A parent seen in this read transaction is known to exist: the empty path skips the
+        // look at its rows.
+        q.key(*parent).text(4, path);
+        if (seenNow(*parent)) {
+            q.text(1, kRootPath);
+        }
+        if (!q.step()) {
             return q.error();
         }
         if (q.integerAt(0) == 0) {
@@ -563,6 +685,7 @@ LONG RegistryStore::findKey(KeyRef* parent, const std::string& path, KeyIds* ids
         ids->main = q.integerAt(1);
         ids->under = q.integerAt(2);
         ids->generation = generation_;
+        ids->seenIn = batchRead_ ? batchReads_ : 0;
         return ids->exists() || path.empty() ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
     });
 }
@@ -572,11 +695,18 @@ LONG RegistryStore::checkAlive(KeyRef* key) {
         if (const LONG error = refresh(key); error != ERROR_SUCCESS) {
             return error;
         }
+        if (seenNow(*key)) {
+            return ERROR_SUCCESS;
+        }
         Query q(*this, kAlive);
         if (!q.key(*key).step()) {
             return q.error();
         }
-        return q.integerAt(0) != 0 ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+        if (q.integerAt(0) == 0) {
+            return ERROR_KEY_DELETED;
+        }
+        key->ids.seenIn = batchRead_ ? batchReads_ : 0;
+        return ERROR_SUCCESS;
     });
 }
 
@@ -614,16 +744,30 @@ LONG RegistryStore::keyInfo(KeyRef* key, bool withSubKeys, KeyInfo* info) {
         if (const LONG error = refresh(key); error != ERROR_SUCCESS) {
             return error;
         }
-        Query values(*this, underlaid_ ? kMergedValueInfo : kValueInfo);
-        if (!values.key(*key).step()) {
-            return values.error();
+        LONG keptError = ERROR_SUCCESS;
+        if (const KeptValues* kept = keptValues(key, &keptError)) {
+            *info = KeyInfo();
+            info->values = static_cast<DWORD>(kept->values.size());
+            for (const NamedValue& named : kept->values) {
+                info->maxValueNameLength =
+                    std::max(info->maxValueNameLength, static_cast<DWORD>(named.name.size()));
+                info->maxValueLength =
+                    std::max(info->maxValueLength, static_cast<DWORD>(named.value.bytes.size()));
+            }
+        } else if (keptError != ERROR_SUCCESS) {
+            return keptError;
+        } else {
+            Query values(*this, underlaid_ ? kMergedValueInfo : kValueInfo);
+            if (!values.key(*key).step()) {
+                return values.error();
+            }
+            if (values.integerAt(0) == 0) {
+                return ERROR_KEY_DELETED;
+            }
+            info->values = static_cast<DWORD>(values.integerAt(1));
+            info->maxValueNameLength = static_cast<DWORD>(values.integerAt(2));
+            info->maxValueLength = static_cast<DWORD>(values.integerAt(3));
         }
-        if (values.integerAt(0) == 0) {
-            return ERROR_KEY_DELETED;
-        }
-        info->values = static_cast<DWORD>(values.integerAt(1));
-        info->maxValueNameLength = static_cast<DWORD>(values.integerAt(2));
-        info->maxValueLength = static_cast<DWORD>(values.integerAt(3));
         if (withSubKeys) {
             Query subKeys(*this, kSubKeyInfo);
             if (!subKeys.text(1, key->path).step()) {
@@ -640,6 +784,22 @@ LONG RegistryStore::queryValue(KeyRef* key, const std::string& name, ValueData* 
     return reading([&] {
         if (const LONG error = refresh(key); error != ERROR_SUCCESS) {
             return error;
+        }
+        LONG keptError = ERROR_SUCCESS;
+        if (const KeptValues* kept = keptValues(key, &keptError)) {
+            const auto found =
+                std::lower_bound(kept->values.begin(), kept->values.end(), name,
+                                 [](const NamedValue& named, const std::string& sought) {
+                                     return lessNoCase(named.name, sought);
+                                 });
+            if (found == kept->values.end() || lessNoCase(name, found->name)) {
+                return ERROR_FILE_NOT_FOUND;
+            }
+            *value = found->value;
+            return ERROR_SUCCESS;
+        }
+        if (keptError != ERROR_SUCCESS) {
+            return keptError;
         }
         Query q(*this, kGetValue);
         if (!q.key(*key).text(4, name).step()) {
@@ -698,12 +858,23 @@ LONG RegistryStore::enumKeys(KeyRef* key, std::vector<std::string>* names, Store
             return alive;
         }
         names->clear();
-        Query q(*this, kEnumKeys);
+        KeptSubkeys read{key->path, key->ids, {}};
+        Query q(*this, underlaid_ ? kEnumMergedKeys : kEnumKeys);
         q.text(1, key->path);
         while (q.step()) {
             names->push_back(q.bytesAt(0));
+            if (batchRead_ && names->size() <= kKeptSubkeysMax) {
+                read.subkeys.emplace_back(names->back(), KeyIds{q.integerAt(1), q.integerAt(2),
+                                                                generation_, batchReads_});
+            }
         }
-        return q.error();
+        if (q.error() != ERROR_SUCCESS) {
+            return q.error();
+        }
+        if (seenNow(*key) && names->size() <= kKeptSubkeysMax) {
+            keptSubkeys_ = std::move(read);
+        }
+        return ERROR_SUCCESS;
     });
 }
 

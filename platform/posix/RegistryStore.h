@@ -22,6 +22,16 @@
 // write, or a RegistryTransaction, ends that read transaction first and is then exactly what it
 // is outside a batch; the reads after it begin a new one. Without a batch every operation is a
 // run of its own, as described above.
+//
+// Inside a batch's read transaction the store also keeps what a loader reads again and again:
+// - the values of the key read last: the first query of a key's value (or of its value figures)
+//   reads all of them in one statement, and the queries of the same key after it are answered
+//   from memory (a key with more values than any record is read value by value instead);
+// - the subkeys of the key walked last, with their rows, so that opening each of them in turn
+//   needs no statement.
+// Nothing can change them while the read transaction lasts (other writers wait for it, this
+// process's writes end it first), so the answers are the ones the database would give; they are
+// dropped when it ends.
 #ifndef FENWIX_PLATFORM_REGISTRY_STORE_H
 #define FENWIX_PLATFORM_REGISTRY_STORE_H
 
@@ -32,6 +42,7 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +58,9 @@ struct KeyIds {
     std::int64_t main = 0;
     std::int64_t under = 0;
     std::uint64_t generation = 0;
+    // The batch's read transaction in which the rows were last seen (0: none). Rows seen in the
+    // read transaction open now exist until it ends, so its reads need not look again.
+    std::uint64_t seenIn = 0;
 
     bool exists() const { return main != 0 || under != 0; }
 };
@@ -91,6 +105,22 @@ struct StoreVersion {
         return generation == other.generation && writes == other.writes && main == other.main &&
                under == other.under;
     }
+};
+
+// The values of one key as a batch keeps them, in case-insensitive name order; whole is false
+// for a key whose values were too many to keep, which is then read value by value.
+struct KeptValues {
+    std::string path;
+    KeyIds ids;
+    bool whole = false;
+    std::vector<NamedValue> values;
+};
+
+// The subkeys of one key as a batch keeps them, in case-insensitive name order, with their rows.
+struct KeptSubkeys {
+    std::string path;
+    KeyIds ids;
+    std::vector<std::pair<std::string, KeyIds>> subkeys;
 };
 
 struct KeyInfo {
@@ -168,6 +198,15 @@ private:
     void beginBatchRead();
     // Ends the batch's read transaction, if one is open; before a write and when the batch ends.
     void endBatchRead();
+    // Inside the batch's read transaction, the values of key, read now unless they are kept
+    // already; null outside one, or for a key with too many values, or when the read failed
+    // (*error then says why: ERROR_KEY_DELETED for a key that is gone).
+    const KeptValues* keptValues(KeyRef* key, LONG* error);
+    // Whether key's rows were seen in the batch's read transaction open now.
+    bool seenNow(const KeyRef& key) const;
+    // The rows of path when it is a subkey of parent that the batch's read transaction keeps
+    // (all zero for one that does not exist); nothing when the kept subkeys cannot tell.
+    std::optional<KeyIds> keptSubkey(const KeyRef& parent, const std::string& path) const;
     // Lock, then the operation unless the store failed to open.
     template <typename Operation>
     LONG reading(Operation operation);
@@ -203,6 +242,12 @@ private:
     // read transaction open now is theirs.
     int batchDepth_ = 0;
     bool batchRead_ = false;
+    // Counts the batches' read transactions; the one open now, when batchRead_, is the last.
+    std::uint64_t batchReads_ = 0;
+    // The key whose values, and the key whose subkeys, the batch's read transaction keeps;
+    // none when it ends.
+    std::optional<KeptValues> keptValues_;
+    std::optional<KeptSubkeys> keptSubkeys_;
     // Whether under is a real database (not the empty stand-in), so lookups there are needed.
     bool underlaid_ = false;
     // What the last failed prepare said, for the Query that asked.

@@ -52,6 +52,30 @@ TEST_F(RegistryJournal, AWritableOpeningLeavesNoWriteAheadLog) {
     EXPECT_FALSE(std::filesystem::exists(store_ + "-shm"));
 }
 
+// The file's change counter (bytes 24 to 27 of its header), which every change of the file moves.
+std::string changeCounter(const std::string& path) {
+    return fileContents(path).substr(24, 4);
+}
+
+// A record written again as it is (its keys made again, the same values set) changes nothing, so
+// the file is not written: no journal, no wait for the disk.
+TEST_F(RegistryJournal, WritingWhatIsThereLeavesTheFileAlone) {
+    const auto writeRecord = [] {
+        RegistryTransaction transaction;
+        Key key;
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegCreateKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvak\\games\\12", key.out()));
+        ASSERT_EQ(ERROR_SUCCESS, setValue(key, "version", REG_SZ, "1.0"));
+        ASSERT_EQ(ERROR_SUCCESS, transaction.commit());
+    };
+    ASSERT_NO_FATAL_FAILURE(writeRecord());
+    const std::string before = changeCounter(store_);
+    ASSERT_NO_FATAL_FAILURE(writeRecord());
+    Key orvak;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orvak", orvak.out()));
+    EXPECT_EQ(before, changeCounter(store_));
+}
+
 TEST_F(RegistryJournal, AStoreAnotherProgramHoldsInWalModeIsUsedAsItIs) {
     dropConnections();
     std::filesystem::remove(store_);

@@ -3,6 +3,8 @@
 // The Linux store's own SQLite file; what both systems share is registry_contract_test's.
 #include "registry_posix_fixture.h"
 
+#include "tests/support/LoaderView.h"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -192,6 +194,19 @@ TEST_F(RegistryOverlay, SubkeysOfBothEnumerateOnce) {
     // Keys made in both stores under the same spelling are not listed twice either.
     EXPECT_EQ(std::vector<std::string>{"SOFTWARE"}, subKeyNames(HKEY_LOCAL_MACHINE));
     EXPECT_EQ(std::vector<std::string>{"Orvak"}, subKeyNames(open("SOFTWARE")));
+}
+
+// Inside a read batch a loader reads whole keys and keeps a walk's subkeys: the same as outside,
+// with keys and values in both databases counted once and the overlay's shadowing the machine's.
+TEST_F(RegistryOverlay, ALoaderReadsTheSameInsideABatch) {
+    const auto view = [] {
+        return fenwix_test::loaderView("SOFTWARE\\Orvak\\games", {"from", "FROM", "none"},
+                                       {"alpha", "12", "none"}) +
+               fenwix_test::loaderView("SOFTWARE", {"shared", "MachineOnly", "OverlayOnly"}, {});
+    };
+    const std::string outside = view();
+    RegistryReadBatch batch;
+    EXPECT_EQ(outside, view());
 }
 
 // A walk that has reached its end reads the key again when either database was written since,
