@@ -60,9 +60,15 @@ std::unordered_map<HKEY, std::shared_ptr<HKEY__>> openHandles FENWIX_EARLY;
 
 struct Target {
     std::shared_ptr<HKEY__> handle;  // null for the root
-    std::shared_ptr<RegistryStore> store;
+    // The store selected now, held for a call on the root; a handle holds its own.
+    std::shared_ptr<RegistryStore> rootStore;
+    RegistryStore* store;
     KeyRef* key;
     bool writeAccess;
+
+    const std::shared_ptr<RegistryStore>& storeHolder() const {
+        return handle != nullptr ? handle->store : rootStore;
+    }
 };
 
 // Never changed: the calls that change a handle's key refuse the root, and a key with the empty
@@ -72,7 +78,8 @@ KeyRef rootKey FENWIX_EARLY;
 // Whether the handle's key still exists is asked by the operation itself, in the same query.
 LONG resolve(HKEY key, Target* target) {
     if (key == HKEY_LOCAL_MACHINE) {
-        target->store = currentRegistryStore();
+        target->rootStore = currentRegistryStore();
+        target->store = target->rootStore.get();
         target->key = &rootKey;
         target->writeAccess = true;
         return target->store->openError();
@@ -85,7 +92,7 @@ LONG resolve(HKEY key, Target* target) {
         }
         target->handle = it->second;
     }
-    target->store = target->handle->store;
+    target->store = target->handle->store.get();
     target->key = &target->handle->key;
     target->writeAccess = target->handle->writeAccess;
     return ERROR_SUCCESS;
@@ -233,7 +240,7 @@ LONG openHandle(HKEY key, const char* subKey, HKEY* result, bool writeAccess, Fi
     if (const LONG error = find(target, path, &ids); error != ERROR_SUCCESS) {
         return error;
     }
-    *result = newHandle(target.store, std::move(path), ids, writeAccess);
+    *result = newHandle(target.storeHolder(), std::move(path), ids, writeAccess);
     return ERROR_SUCCESS;
 }
 
