@@ -82,6 +82,7 @@ enum RegistryStore::Statement : int {
     kFindKey,
     kAlive,
     kInsertKey,
+    kMainKeyHeld,
     kGetValue,
     kGetUnderValue,
     kValueInfo,
@@ -102,6 +103,13 @@ enum RegistryStore::Statement : int {
     kUnderTree,
     kDeleteTreeValues,
     kDeleteTreeKeys,
+    kBeginRead,
+    kBeginWrite,
+    kCommit,
+    kRollback,
+    kSavepoint,
+    kRelease,
+    kRollbackTo,
     kStatementCount
 };
 
@@ -116,6 +124,7 @@ const char* const kStatementSql[] = {
     // row goes in, so that making a key that exists would cost a change of the file.
     "INSERT INTO main.keys(path, parent, name) SELECT ?1, ?2, ?3"
     " WHERE NOT EXISTS (SELECT 1 FROM main.keys WHERE path=?1)",
+    "SELECT 1 FROM main.keys WHERE path=?1",
     "SELECT " ALIVE
     ", v.type, v.data FROM (SELECT 1) LEFT JOIN main.vals v"
     " ON v.path=?1 AND v.name=?4",
@@ -145,8 +154,17 @@ const char* const kStatementSql[] = {
     "SELECT 1 FROM under.keys WHERE " INSIDE_TREE " LIMIT 1",
     "DELETE FROM main.vals WHERE " INSIDE_TREE,
     "DELETE FROM main.keys WHERE " INSIDE_TREE,
+    // The transactions' own statements are kept prepared too: a record's write runs a savepoint
+    // around each of its calls.
+    "BEGIN",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+    "SAVEPOINT op",
+    "RELEASE op",
+    "ROLLBACK TO op",
 };
-static_assert(sizeof kStatementSql / sizeof kStatementSql[0] == 23);
+static_assert(sizeof kStatementSql / sizeof kStatementSql[0] == 31);
 
 // How much of one key a batch keeps: more than any record of the library holds, little enough
 // that reading a key's values whole costs about what one query of a value does.
@@ -293,12 +311,15 @@ class RegistryStore::WriteScope {
 public:
     explicit WriteScope(RegistryStore& store)
         : store_(store), nested_(sqlite3_get_autocommit(store.db_) == 0) {
-        status_ = store_.exec(nested_ ? "SAVEPOINT op" : "BEGIN IMMEDIATE");
+        status_ = store_.run(nested_ ? kSavepoint : kBeginWrite);
         open_ = status_ == ERROR_SUCCESS;
     }
     ~WriteScope() {
-        if (open_) {
-            store_.exec(nested_ ? "ROLLBACK TO op; RELEASE op" : "ROLLBACK");
+        if (open_ && nested_) {
+            store_.run(kRollbackTo);
+            store_.run(kRelease);
+        } else if (open_) {
+            store_.run(kRollback);
         }
     }
     WriteScope(const WriteScope&) = delete;
@@ -311,9 +332,9 @@ public:
             return result;
         }
         open_ = false;
-        const LONG rc = store_.exec(nested_ ? "RELEASE op" : "COMMIT");
+        const LONG rc = store_.run(nested_ ? kRelease : kCommit);
         if (rc != ERROR_SUCCESS && !nested_) {
-            store_.exec("ROLLBACK");
+            store_.run(kRollback);
         }
         return rc;
     }
@@ -407,6 +428,12 @@ LONG RegistryStore::failed(int rc, const std::string& file) {
 
 LONG RegistryStore::exec(const char* sql) {
     return errorFrom(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr));
+}
+
+LONG RegistryStore::run(Statement which) {
+    Query q(*this, which);
+    q.step();
+    return q.error();
 }
 
 LONG RegistryStore::connect() {
@@ -503,6 +530,7 @@ LONG RegistryStore::attachUnder() {
 }
 
 sqlite3_stmt* RegistryStore::prepared(Statement which) {
+    static_assert(kStatementCount <= sizeof statements_ / sizeof statements_[0]);
     if (which >= kStatementCount || db_ == nullptr) {
         prepareError_ = SQLITE_MISUSE;
         return nullptr;
@@ -523,7 +551,7 @@ void RegistryStore::beginBatchRead() {
     // caller, after that call began, so it holds every change the caller could have seen
     // before calling; a change kept while the batch lasts is one the caller could not tell from
     // a change made just after its call.
-    batchRead_ = exec("BEGIN") == ERROR_SUCCESS;
+    batchRead_ = run(kBeginRead) == ERROR_SUCCESS;
     batchReads_ += batchRead_ ? 1 : 0;
 }
 
@@ -535,8 +563,8 @@ void RegistryStore::endBatchRead() {
     keptValues_.reset();
     keptSubkeys_.reset();
     // A failed statement may have ended the transaction already.
-    if (db_ != nullptr && sqlite3_get_autocommit(db_) == 0 && exec("COMMIT") != ERROR_SUCCESS) {
-        exec("ROLLBACK");
+    if (db_ != nullptr && sqlite3_get_autocommit(db_) == 0 && run(kCommit) != ERROR_SUCCESS) {
+        run(kRollback);
     }
 }
 
@@ -711,19 +739,36 @@ LONG RegistryStore::checkAlive(KeyRef* key) {
 }
 
 LONG RegistryStore::insertKeyRows(const std::string& path, KeyIds* ids) {
-    for (auto end = path.find('\\');; end = path.find('\\', end + 1)) {
-        const std::string prefix = path.substr(0, end);
+    // Where each key of the path ends, the key itself last.
+    std::vector<std::size_t> ends;
+    for (auto end = path.find('\\'); end != std::string::npos; end = path.find('\\', end + 1)) {
+        ends.push_back(end);
+    }
+    ends.push_back(path.size());
+    // Only the keys below the deepest one main holds are inserted: a look costs less than an
+    // insert, which reads the AUTOINCREMENT counter even when it adds nothing.
+    std::size_t missing = ends.size();
+    while (missing > 0) {
+        Query held(*this, kMainKeyHeld);
+        if (held.text(1, path.substr(0, ends[missing - 1])).step()) {
+            break;
+        }
+        if (held.error() != ERROR_SUCCESS) {
+            return held.error();
+        }
+        --missing;
+    }
+    for (; missing < ends.size(); ++missing) {
+        const std::string prefix = path.substr(0, ends[missing]);
         const auto [parent, name] = splitLast(prefix);
         Query insert(*this, kInsertKey);
         insert.text(1, prefix).text(2, parent).text(3, name).step();
         if (insert.error() != ERROR_SUCCESS) {
             return insert.error();
         }
-        if (end == std::string::npos) {
-            KeyRef root;
-            return findKey(&root, path, ids);
-        }
     }
+    KeyRef root;
+    return findKey(&root, path, ids);
 }
 
 LONG RegistryStore::createKey(KeyRef* parent, const std::string& path, KeyIds* ids) {
@@ -1016,7 +1061,8 @@ RegistryTransaction::RegistryTransaction() : state_(std::make_unique<State>()) {
     store.followFiles();
     state.status = store.openError_;
     if (state.status == ERROR_SUCCESS) {
-        state.status = store.layout_.writable ? store.exec("BEGIN IMMEDIATE") : ERROR_ACCESS_DENIED;
+        state.status =
+            store.layout_.writable ? store.run(RegistryStore::kBeginWrite) : ERROR_ACCESS_DENIED;
     }
     state.active = state.status == ERROR_SUCCESS;
 }
@@ -1024,7 +1070,7 @@ RegistryTransaction::RegistryTransaction() : state_(std::make_unique<State>()) {
 RegistryTransaction::~RegistryTransaction() {
     if (state_->active) {
         ++state_->store->writes_;
-        state_->store->exec("ROLLBACK");
+        state_->store->run(RegistryStore::kRollback);
     }
 }
 
@@ -1038,10 +1084,10 @@ LONG RegistryTransaction::commit() {
         return state.status != ERROR_SUCCESS ? state.status : ERROR_INVALID_HANDLE;
     }
     state.active = false;
-    state.status = state.store->exec("COMMIT");
+    state.status = state.store->run(RegistryStore::kCommit);
     if (state.status != ERROR_SUCCESS) {
         ++state.store->writes_;
-        state.store->exec("ROLLBACK");
+        state.store->run(RegistryStore::kRollback);
     }
     return state.status;
 }

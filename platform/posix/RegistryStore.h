@@ -192,6 +192,8 @@ private:
     // earlier one.
     LONG refresh(KeyRef* key);
     LONG exec(const char* sql);
+    // Runs one of the kept statements that take no arguments and give no rows.
+    LONG run(Statement which);
     sqlite3_stmt* prepared(Statement which);
     // Inside a batch, begins its read transaction unless one (the batch's or a
     // RegistryTransaction's) is open.
