@@ -60,20 +60,22 @@ TEST_F(RegistryReadBatchTest, ChangesInsideAreSeenThroughOpenHandles) {
     fillGames();
     RegistryReadBatch batch;
     Key games;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGames, 0, KEY_READ, games.out()));
+    ASSERT_EQ(ERROR_SUCCESS,
+              platform::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kGames, 0, KEY_READ, games.out()));
     char name[256];
-    for (DWORD index = 0; RegEnumKeyA(games.get(), index, name, sizeof name) == ERROR_SUCCESS;
-         ++index) {
+    for (DWORD index = 0;
+         platform::RegEnumKeyA(games.get(), index, name, sizeof name) == ERROR_SUCCESS; ++index) {
     }
     Key twelve;
     Key alpha;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(games.get(), "12", 0, KEY_READ, twelve.out()));
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(games.get(), "Alpha", 0, KEY_READ, alpha.out()));
+    ASSERT_EQ(ERROR_SUCCESS, platform::RegOpenKeyExA(games.get(), "12", 0, KEY_READ, twelve.out()));
+    ASSERT_EQ(ERROR_SUCCESS,
+              platform::RegOpenKeyExA(games.get(), "Alpha", 0, KEY_READ, alpha.out()));
     const auto version = [](HKEY key) {
         char data[16] = {};
         DWORD length = sizeof data;
-        const LONG rc = RegQueryValueExA(key, "version", nullptr, nullptr,
-                                         reinterpret_cast<BYTE*>(data), &length);
+        const LONG rc = platform::RegQueryValueExA(key, "version", nullptr, nullptr,
+                                                   reinterpret_cast<BYTE*>(data), &length);
         return rc == ERROR_SUCCESS ? std::string(data) : "error " + std::to_string(rc);
     };
     EXPECT_EQ("1.0", version(twelve.get()));
@@ -84,11 +86,13 @@ TEST_F(RegistryReadBatchTest, ChangesInsideAreSeenThroughOpenHandles) {
 
     createKey(std::string(kGames) + "\\13");
     Key thirteen;
-    EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExA(games.get(), "13", 0, KEY_READ, thirteen.out()));
+    EXPECT_EQ(ERROR_SUCCESS,
+              platform::RegOpenKeyExA(games.get(), "13", 0, KEY_READ, thirteen.out()));
 
     deleteTree(std::string(kGames) + "\\Alpha");
     Key gone;
-    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegOpenKeyExA(games.get(), "Alpha", 0, KEY_READ, gone.out()));
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND,
+              platform::RegOpenKeyExA(games.get(), "Alpha", 0, KEY_READ, gone.out()));
     EXPECT_EQ("error " + std::to_string(ERROR_KEY_DELETED), version(alpha.get()));
 }
 
