@@ -6,13 +6,13 @@
 #include "platform/Registry.h"
 
 #include <cstring>
-#include <string>
+#include <string_view>
 
 namespace platform {
 
 // The size needed is always reported in *length; a buffer that is too short is left untouched
 // (ERROR_MORE_DATA). A buffer without a length is refused.
-inline LONG copyRegistryData(const std::string& bytes, BYTE* buffer, DWORD* length) {
+inline LONG copyRegistryData(std::string_view bytes, BYTE* buffer, DWORD* length) {
     if (length == nullptr) {
         return buffer == nullptr ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
     }

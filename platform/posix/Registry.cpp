@@ -19,9 +19,9 @@ namespace platform {
 
 // What a walk of a key's subkeys or values read at index 0, and the store's version then; the
 // empty version of a failed reading is never current.
-template <typename Item>
+template <typename Items>
 struct Listing {
-    std::vector<Item> items;
+    Items items;
     StoreVersion version;
 };
 
@@ -38,8 +38,8 @@ struct HKEY__ {
     // The later indexes of a walk read these, so that a walk over n subkeys or values costs one
     // query, not n.
     std::mutex enumerationMutex;
-    platform::Listing<std::string> subkeys;
-    platform::Listing<platform::NamedValue> values;
+    platform::Listing<std::vector<std::string>> subkeys;
+    platform::Listing<platform::ValueList> values;
 };
 
 namespace platform {
@@ -341,11 +341,11 @@ namespace {
 // store as it is then, and at an index it does not reach when the store has been written since,
 // so that the end of a walk is the end of what the store holds. The root keeps nothing and
 // reads the list each time.
-template <typename Item, typename Read, typename Use>
-LONG enumerated(const Target& target, Listing<Item> HKEY__::*kept, DWORD index, Read read,
+template <typename Items, typename Read, typename Use>
+LONG enumerated(const Target& target, Listing<Items> HKEY__::*kept, DWORD index, Read read,
                 Use use) {
-    Listing<Item> rootListing;
-    Listing<Item>* listing = &rootListing;
+    Listing<Items> rootListing;
+    Listing<Items>* listing = &rootListing;
     std::unique_lock<std::mutex> lock;
     if (target.handle != nullptr) {
         lock = std::unique_lock<std::mutex>(target.handle->enumerationMutex);
@@ -358,7 +358,7 @@ LONG enumerated(const Target& target, Listing<Item> HKEY__::*kept, DWORD index, 
     }
     if (index == 0 || (index >= listing->items.size() && !current)) {
         if (const LONG error = read(&listing->items, &listing->version); error != ERROR_SUCCESS) {
-            *listing = Listing<Item>();
+            *listing = Listing<Items>();
             return error;
         }
     }
@@ -403,19 +403,20 @@ LONG RegEnumValueA(HKEY key, DWORD index, char* name, DWORD* nameLength, DWORD*,
     }
     return enumerated(
         target, &HKEY__::values, index,
-        [&target](std::vector<NamedValue>* values, StoreVersion* version) {
+        [&target](ValueList* values, StoreVersion* version) {
             return target.store->enumValues(target.key, values, version);
         },
-        [&](const NamedValue& found) {
+        [&](const ValueList::Item& found) {
             if (*nameLength < found.name.size() + 1) {
                 return ERROR_MORE_DATA;
             }
-            std::memcpy(name, found.name.c_str(), found.name.size() + 1);
+            std::memcpy(name, found.name.data(), found.name.size());
+            name[found.name.size()] = '\0';
             *nameLength = static_cast<DWORD>(found.name.size());
             if (type != nullptr) {
-                *type = found.value.type;
+                *type = found.type;
             }
-            return copyRegistryData(found.value.bytes, data, dataLength);
+            return copyRegistryData(found.bytes, data, dataLength);
         });
 }
 

@@ -176,15 +176,23 @@ constexpr std::size_t kKeptSubkeysMax = 4096;
 // The root's path, which the ALIVE test takes as a key that always exists.
 const std::string kRootPath;
 
-// The order of SQLite's NOCASE collation, which the store's names are compared in: bytes, with
-// the ASCII capitals taken as their small letters.
-bool lessNoCase(const std::string& a, const std::string& b) {
-    const auto fold = [](unsigned char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
-    };
+// SQLite's NOCASE collation, which the store's names are compared in: bytes, with the ASCII
+// capitals taken as their small letters.
+unsigned char foldAscii(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+}
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return foldAscii(x) == foldAscii(y);
+           });
+}
+
+bool lessNoCase(std::string_view a, std::string_view b) {
     return std::lexicographical_compare(
         a.begin(), a.end(), b.begin(), b.end(),
-        [&fold](unsigned char x, unsigned char y) { return fold(x) < fold(y); });
+        [](unsigned char x, unsigned char y) { return foldAscii(x) < foldAscii(y); });
 }
 
 // The parent path and last name of a canonical non-root path.
@@ -294,6 +302,13 @@ public:
 
     std::int64_t integerAt(int column) const { return sqlite3_column_int64(stmt_, column); }
     bool isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+    // Valid until the next step or the end of the query.
+    std::string_view viewAt(int column) const {
+        const void* data = sqlite3_column_blob(stmt_, column);
+        const int size = sqlite3_column_bytes(stmt_, column);
+        return data == nullptr ? std::string_view()
+                               : std::string_view(static_cast<const char*>(data), size);
+    }
     std::string bytesAt(int column) const {
         const void* data = sqlite3_column_blob(stmt_, column);
         const int size = sqlite3_column_bytes(stmt_, column);
@@ -387,7 +402,7 @@ void RegistryStore::disconnect() {
         sqlite3_finalize(stmt);
         stmt = nullptr;
     }
-    keptValues_.reset();
+    keptValues_.held = false;
     keptSubkeys_.reset();
     sqlite3_close(db_);
     db_ = nullptr;
@@ -560,7 +575,7 @@ void RegistryStore::endBatchRead() {
         return;
     }
     batchRead_ = false;
-    keptValues_.reset();
+    keptValues_.held = false;
     keptSubkeys_.reset();
     // A failed statement may have ended the transaction already.
     if (db_ != nullptr && sqlite3_get_autocommit(db_) == 0 && run(kCommit) != ERROR_SUCCESS) {
@@ -601,12 +616,12 @@ const KeptValues* RegistryStore::keptValues(KeyRef* key, LONG* error) {
     if (!batchRead_ || sqlite3_get_autocommit(db_) != 0) {
         return nullptr;
     }
-    const bool same = keptValues_ && keptValues_->path == key->path &&
-                      keptValues_->ids.main == key->ids.main &&
-                      keptValues_->ids.under == key->ids.under &&
-                      keptValues_->ids.generation == key->ids.generation;
+    KeptValues& kept = keptValues_;
+    const bool same = kept.held && kept.path == key->path && kept.ids.main == key->ids.main &&
+                      kept.ids.under == key->ids.under &&
+                      kept.ids.generation == key->ids.generation;
     if (!same) {
-        keptValues_.reset();
+        kept.held = false;
         if (!seenNow(*key)) {
             Query alive(*this, kAlive);
             if (!alive.key(*key).step()) {
@@ -619,17 +634,16 @@ const KeptValues* RegistryStore::keptValues(KeyRef* key, LONG* error) {
             }
             key->ids.seenIn = batchReads_;
         }
-        KeptValues read{key->path, key->ids, true, {}};
-        std::size_t bytes = 0;
+        // Read into the kept list itself, whose buffer is reused from key to key.
+        kept.values.clear();
+        kept.whole = true;
         Query q(*this, underlaid_ ? kEnumMergedValues : kEnumValues);
         q.text(1, key->path);
         while (q.step()) {
-            read.values.push_back(
-                {q.bytesAt(0), {static_cast<DWORD>(q.integerAt(1)), q.bytesAt(2)}});
-            bytes += read.values.back().name.size() + read.values.back().value.bytes.size();
-            if (read.values.size() > kKeptValuesMax || bytes > kKeptBytesMax) {
-                read.whole = false;
-                read.values.clear();
+            kept.values.add(q.viewAt(0), static_cast<DWORD>(q.integerAt(1)), q.viewAt(2));
+            if (kept.values.size() > kKeptValuesMax || kept.values.bytes() > kKeptBytesMax) {
+                kept.whole = false;
+                kept.values.clear();
                 break;
             }
         }
@@ -637,9 +651,11 @@ const KeptValues* RegistryStore::keptValues(KeyRef* key, LONG* error) {
             *error = q.error();
             return nullptr;
         }
-        keptValues_ = std::move(read);
+        kept.held = true;
+        kept.path = key->path;
+        kept.ids = key->ids;
     }
-    return keptValues_->whole ? &*keptValues_ : nullptr;
+    return kept.whole ? &kept : nullptr;
 }
 
 template <typename Operation>
@@ -793,11 +809,12 @@ LONG RegistryStore::keyInfo(KeyRef* key, bool withSubKeys, KeyInfo* info) {
         if (const KeptValues* kept = keptValues(key, &keptError)) {
             *info = KeyInfo();
             info->values = static_cast<DWORD>(kept->values.size());
-            for (const NamedValue& named : kept->values) {
+            for (std::size_t i = 0; i < kept->values.size(); ++i) {
+                const ValueList::Item item = kept->values[i];
                 info->maxValueNameLength =
-                    std::max(info->maxValueNameLength, static_cast<DWORD>(named.name.size()));
+                    std::max(info->maxValueNameLength, static_cast<DWORD>(item.name.size()));
                 info->maxValueLength =
-                    std::max(info->maxValueLength, static_cast<DWORD>(named.value.bytes.size()));
+                    std::max(info->maxValueLength, static_cast<DWORD>(item.bytes.size()));
             }
         } else if (keptError != ERROR_SUCCESS) {
             return keptError;
@@ -832,16 +849,15 @@ LONG RegistryStore::queryValue(KeyRef* key, const std::string& name, ValueData* 
         }
         LONG keptError = ERROR_SUCCESS;
         if (const KeptValues* kept = keptValues(key, &keptError)) {
-            const auto found =
-                std::lower_bound(kept->values.begin(), kept->values.end(), name,
-                                 [](const NamedValue& named, const std::string& sought) {
-                                     return lessNoCase(named.name, sought);
-                                 });
-            if (found == kept->values.end() || lessNoCase(name, found->name)) {
-                return ERROR_FILE_NOT_FOUND;
+            for (std::size_t i = 0; i < kept->values.size(); ++i) {
+                const ValueList::Item item = kept->values[i];
+                if (equalNoCase(item.name, name)) {
+                    value->type = item.type;
+                    value->bytes = item.bytes;
+                    return ERROR_SUCCESS;
+                }
             }
-            *value = found->value;
-            return ERROR_SUCCESS;
+            return ERROR_FILE_NOT_FOUND;
         }
         if (keptError != ERROR_SUCCESS) {
             return keptError;
@@ -923,8 +939,7 @@ LONG RegistryStore::enumKeys(KeyRef* key, std::vector<std::string>* names, Store
     });
 }
 
-LONG RegistryStore::enumValues(KeyRef* key, std::vector<NamedValue>* values,
-                               StoreVersion* version) {
+LONG RegistryStore::enumValues(KeyRef* key, ValueList* values, StoreVersion* version) {
     return reading([&] {
         if (const LONG error = this->version(version); error != ERROR_SUCCESS) {
             return error;
@@ -936,7 +951,7 @@ LONG RegistryStore::enumValues(KeyRef* key, std::vector<NamedValue>* values,
         Query q(*this, underlaid_ ? kEnumMergedValues : kEnumValues);
         q.text(1, key->path);
         while (q.step()) {
-            values->push_back({q.bytesAt(0), {static_cast<DWORD>(q.integerAt(1)), q.bytesAt(2)}});
+            values->add(q.viewAt(0), static_cast<DWORD>(q.integerAt(1)), q.viewAt(2));
         }
         return q.error();
     });

@@ -44,6 +44,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -77,9 +78,43 @@ struct ValueData {
     std::string bytes;
 };
 
-struct NamedValue {
-    std::string name;
-    ValueData value;
+// Values read in one go (a walk, a key read whole) in one buffer: reading many values costs
+// appends to it, not two strings each. Views stay valid until the list changes.
+class ValueList {
+public:
+    struct Item {
+        std::string_view name;
+        DWORD type;
+        std::string_view bytes;
+    };
+
+    void clear() {
+        buffer_.clear();
+        entries_.clear();
+    }
+    void add(std::string_view name, DWORD type, std::string_view bytes) {
+        entries_.push_back({buffer_.size(), name.size(), type, bytes.size()});
+        buffer_.append(name).append(bytes);
+    }
+    std::size_t size() const { return entries_.size(); }
+    // Bytes of names and data together.
+    std::size_t bytes() const { return buffer_.size(); }
+    Item operator[](std::size_t index) const {
+        const Entry& entry = entries_[index];
+        const std::string_view all(buffer_);
+        return {all.substr(entry.offset, entry.nameLength), entry.type,
+                all.substr(entry.offset + entry.nameLength, entry.dataLength)};
+    }
+
+private:
+    struct Entry {
+        std::size_t offset;
+        std::size_t nameLength;
+        DWORD type;
+        std::size_t dataLength;
+    };
+    std::string buffer_;
+    std::vector<Entry> entries_;
 };
 
 // A file as the system tells files apart; all zero for none.
@@ -107,13 +142,14 @@ struct StoreVersion {
     }
 };
 
-// The values of one key as a batch keeps them, in case-insensitive name order; whole is false
-// for a key whose values were too many to keep, which is then read value by value.
+// The values of one key as a batch keeps them (none when not held); whole is false for a key
+// whose values were too many to keep, which is then read value by value.
 struct KeptValues {
+    bool held = false;
     std::string path;
     KeyIds ids;
     bool whole = false;
-    std::vector<NamedValue> values;
+    ValueList values;
 };
 
 // The subkeys of one key as a batch keeps them, in case-insensitive name order, with their rows.
@@ -165,7 +201,7 @@ public:
     LONG enumKeys(KeyRef* key, std::vector<std::string>* names, StoreVersion* version);
     // Every value, main's over under's, in case-insensitive name order, and the version they
     // were read at.
-    LONG enumValues(KeyRef* key, std::vector<NamedValue>* values, StoreVersion* version);
+    LONG enumValues(KeyRef* key, ValueList* values, StoreVersion* version);
     // Makes the key in main first when it is only in under; key's ids then include main's row.
     LONG setValue(KeyRef* key, const std::string& name, const ValueData& value);
     LONG deleteValue(KeyRef* key, const std::string& name);
@@ -248,7 +284,7 @@ private:
     std::uint64_t batchReads_ = 0;
     // The key whose values, and the key whose subkeys, the batch's read transaction keeps;
     // none when it ends.
-    std::optional<KeptValues> keptValues_;
+    KeptValues keptValues_;
     std::optional<KeptSubkeys> keptSubkeys_;
     // Whether under is a real database (not the empty stand-in), so lookups there are needed.
     bool underlaid_ = false;
