@@ -56,8 +56,8 @@ orvak::morliq::UpdateInformation Fenwix_StandAlone_CheckUpdate() {
     record.readFromRegistry();
     orvak::morliq::UpdateInformation info(gameId);
     const settings::Settings& current = settings::current;
-    update::requestUpdateInfo(current.updateHost, current.updatePort, current.updateServlet, gameId,
-                              record.getGameSetID(), record.getVersion(), &info);
+    update::requestUpdateInfo(current.updateHost, current.updatePort, current.updateServlet, record,
+                              &info);
     return info;
 }
 

@@ -70,10 +70,12 @@ bool readUpdateAnswer(core::SocketInputStream& in, UpdateAnswer* answer, core::V
     return true;
 }
 
-void requestUpdateInfo(std::string host, int port, std::string servlet, int gameID, int gameSetID,
-                       std::string version, orvak::morliq::UpdateInformation* out) {
-    orvak::fenwix::GameRegistryInfo record(gameID);
-    record.readFromRegistry();
+namespace {
+
+// The exchange itself, for the skinned id, game set and version given.
+void exchangeUpdateInfo(const std::string& host, int port, const std::string& servlet,
+                        int skinnedGameID, int gameSetID, const std::string& version,
+                        orvak::morliq::UpdateInformation* out) {
     auto* ads = new core::Vector;
     out->init(0, "", "");
     UpdateAnswer answer;
@@ -86,7 +88,7 @@ void requestUpdateInfo(std::string host, int port, std::string servlet, int game
         if (exchange.connect(server)) {
             core::String target(servlet.c_str());
             target.append("?s=")
-                .append(record.getSkinnedGameID())
+                .append(skinnedGameID)
                 .append("&g=")
                 .append(gameSetID)
                 .append("&v=")
@@ -109,6 +111,22 @@ void requestUpdateInfo(std::string host, int port, std::string servlet, int game
               : answer.update ? 1
                               : 0,
               answer.latestVersion.c_str(), answer.text.c_str());
+}
+
+}  // namespace
+
+void requestUpdateInfo(std::string host, int port, std::string servlet, int gameID, int gameSetID,
+                       std::string version, orvak::morliq::UpdateInformation* out) {
+    orvak::fenwix::GameRegistryInfo record(gameID);
+    record.readFromRegistry();
+    exchangeUpdateInfo(host, port, servlet, record.getSkinnedGameID(), gameSetID, version, out);
+}
+
+void requestUpdateInfo(std::string host, int port, std::string servlet,
+                       orvak::fenwix::GameRegistryInfo& record,
+                       orvak::morliq::UpdateInformation* out) {
+    exchangeUpdateInfo(host, port, servlet, record.getSkinnedGameID(), record.getGameSetID(),
+                       record.getVersion(), out);
 }
 
 }  // namespace update

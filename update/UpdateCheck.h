@@ -34,6 +34,11 @@ bool readUpdateAnswer(core::SocketInputStream& in, UpdateAnswer* answer, core::V
 // answer the announced ads are synchronised on this thread before it returns. Never throws.
 void requestUpdateInfo(std::string host, int port, std::string servlet, int gameID, int gameSetID,
                        std::string version, orvak::morliq::UpdateInformation* out);
+// The same for a caller that has just read the game's record: its skinned id, game set and
+// version, without reading the record again.
+void requestUpdateInfo(std::string host, int port, std::string servlet,
+                       orvak::fenwix::GameRegistryInfo& record,
+                       orvak::morliq::UpdateInformation* out);
 
 }  // namespace update
 
