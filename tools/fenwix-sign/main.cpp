@@ -263,7 +263,7 @@ int signAnswer(const Options& options) {
         return 1;
     }
     std::string body = text.substr(0, lines.offset());
-    if (!lines.atEnd() && lines.readLine().equals(update::kBlockStart) == false) {
+    if (!lines.atEnd() && !lines.readLine().equals(update::kBlockStart)) {
         std::cerr << "fenwix-sign: " << path
                   << " has lines after its last ad group that are no signature block\n";
         return 1;
