@@ -13,7 +13,7 @@ JOBS := $(shell nproc)
 DEBIAN_PACKAGES := cmake make g++ pkg-config libace-dev libsqlite3-dev zlib1g-dev libminizip-dev \
 	libsodium-dev libx11-dev libcairo2-dev libpango1.0-dev fonts-liberation2 googletest libgtest-dev \
 	libgmock-dev libbenchmark-dev nginx-light zip unzip curl libcurl4-openssl-dev xvfb xdotool \
-	imagemagick openssl
+	imagemagick openssl libssl-dev
 
 # The benchmarks only (make bench): strace counts the system calls of an operation.
 BENCH_PACKAGES := strace
