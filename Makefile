@@ -5,13 +5,15 @@ BUILD_DIR := build
 ASAN_DIR := build-asan
 JOBS := $(shell nproc)
 
-# Build: compiler, ACE, SQLite, minizip, Xlib, cairo, pango, and the metric-compatible fonts the
-# windows' sizes assume. Tests and benchmarks: GoogleTest, Google Benchmark, and the real programs
-# the tests talk to (nginx, zip, curl, libcurl as a benchmark peer, Xvfb, xdotool, ImageMagick).
+# Build: compiler, ACE, SQLite, minizip, libsodium (the signatures of update answers), Xlib, cairo,
+# pango, and the metric-compatible fonts the windows' sizes assume. Tests and benchmarks:
+# GoogleTest, Google Benchmark, and the real programs the tests talk to (nginx, zip, curl, libcurl
+# as a benchmark peer, Xvfb, xdotool, ImageMagick, and openssl, with which the development update
+# service signs its answer).
 DEBIAN_PACKAGES := cmake make g++ pkg-config libace-dev libsqlite3-dev zlib1g-dev libminizip-dev \
-	libx11-dev libcairo2-dev libpango1.0-dev fonts-liberation2 googletest libgtest-dev \
+	libsodium-dev libx11-dev libcairo2-dev libpango1.0-dev fonts-liberation2 googletest libgtest-dev \
 	libgmock-dev libbenchmark-dev nginx-light zip unzip curl libcurl4-openssl-dev xvfb xdotool \
-	imagemagick
+	imagemagick openssl libssl-dev
 
 # The benchmarks only (make bench): strace counts the system calls of an operation.
 BENCH_PACKAGES := strace
@@ -29,11 +31,12 @@ FUZZ_MALLOC_MB := 128
 
 # The Windows build (make windows, make windows-test): Debian's MinGW-w64 compilers with the POSIX
 # thread model, zlib for MinGW-w64, Wine to run the 64-bit test programs with Wine's own fonts
-# (Marlett draws the captions' buttons), and dpkg-dev for the source packages of ACE and minizip,
-# which tools/windows/prepare.sh builds for each architecture. 32-bit Windows programs are built
+# (Marlett draws the captions' buttons), dpkg-dev for the source packages of ACE, minizip and
+# libsodium, which tools/windows/prepare.sh builds for each architecture, and autoconf, automake
+# and libtool for libsodium's configure script, which its Debian source leaves to be made. 32-bit Windows programs are built
 # and linked only: this machine's Wine cannot run them.
 WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev wine64 \
-	fonts-wine dpkg-dev
+	fonts-wine dpkg-dev autoconf automake libtool
 WINDOWS_DIR := build-windows
 WINDOWS_ARCHS := x86_64 i686
 

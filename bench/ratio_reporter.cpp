@@ -21,6 +21,8 @@ const Goal kGoals[] = {
     {"update/check", 1.0},
     {"store/load_settings", 1.2},
     {"ads/sync20", 1.0},
+    // Checking the archives a signed answer gives adds at most 5 %.
+    {"ads/sync20_signed", 1.05},
     {"store/walk_40000", 1.2},
 };
 

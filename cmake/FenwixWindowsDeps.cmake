@@ -1,12 +1,14 @@
 # The packages of the Windows build, which Debian packages only partly for MinGW-w64: zlib comes
-# from the cross tree, ACE is built statically by tools/windows/prepare.sh, and minizip is
-# compiled here from its sources. Each is an imported target of the same name as on Linux, or of
-# its own where Linux has none.
+# from the cross tree, ACE and libsodium are built statically by tools/windows/prepare.sh, and
+# minizip is compiled here from its sources. Each is an imported target of the same name as on
+# Linux, or of its own where Linux has none.
 #
 #   FENWIX_ACE_ROOT      a static ACE for this architecture (ace/ headers, lib/libACE.a)
 #   FENWIX_MINIZIP_ROOT  minizip's sources (zip.c, unzip.c, ioapi.c, iowin32.c and headers)
+#   FENWIX_SODIUM_ROOT   a static libsodium for this architecture (include/, lib/libsodium.a);
+#                        by default sodium-<arch> beside FENWIX_ACE_ROOT, where prepare.sh puts it
 #
-# make windows passes both (build-windows/ace-<arch>, build-windows/src/minizip).
+# make windows passes the first two (build-windows/ace-<arch>, build-windows/src/minizip).
 
 set(FENWIX_ACE_ROOT "" CACHE PATH "A static ACE built for this Windows architecture")
 set(FENWIX_MINIZIP_ROOT "" CACHE PATH "minizip's sources")
@@ -26,6 +28,29 @@ set_target_properties(ACE::ACE PROPERTIES
     INTERFACE_COMPILE_DEFINITIONS "ACE_AS_STATIC_LIBS;__ACE_INLINE__"
     INTERFACE_COMPILE_OPTIONS -mthreads
     INTERFACE_LINK_LIBRARIES "ws2_32;mswsock;iphlpapi;wsock32;netapi32")
+
+# libsodium for the signatures of update answers, linked into the DLL: no DLL of its own.
+get_filename_component(fenwix_ace_folder "${FENWIX_ACE_ROOT}" NAME)
+string(REPLACE "ace-" "sodium-" fenwix_sodium_folder "${fenwix_ace_folder}")
+get_filename_component(fenwix_sodium_default "${FENWIX_ACE_ROOT}/../${fenwix_sodium_folder}"
+                       ABSOLUTE)
+set(FENWIX_SODIUM_ROOT "${fenwix_sodium_default}" CACHE PATH
+    "A static libsodium built for this Windows architecture")
+find_path(FENWIX_SODIUM_INCLUDE_DIR sodium.h PATHS ${FENWIX_SODIUM_ROOT}/include NO_DEFAULT_PATH
+          NO_CMAKE_FIND_ROOT_PATH)
+find_library(FENWIX_SODIUM_LIBRARY NAMES libsodium.a PATHS ${FENWIX_SODIUM_ROOT}/lib
+             NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT FENWIX_SODIUM_INCLUDE_DIR OR NOT FENWIX_SODIUM_LIBRARY)
+    message(FATAL_ERROR "No static libsodium in FENWIX_SODIUM_ROOT='${FENWIX_SODIUM_ROOT}' "
+                        "(make windows builds one in build-windows/sodium-<arch>)")
+endif()
+add_library(sodium::sodium STATIC IMPORTED)
+# SODIUM_STATIC: its declarations without dllimport.
+set_target_properties(sodium::sodium PROPERTIES
+    IMPORTED_LOCATION ${FENWIX_SODIUM_LIBRARY}
+    INTERFACE_INCLUDE_DIRECTORIES ${FENWIX_SODIUM_INCLUDE_DIR}
+    INTERFACE_COMPILE_DEFINITIONS SODIUM_STATIC
+    INTERFACE_LINK_LIBRARIES advapi32)
 
 # The static archive, so that the programs and the DLL need no zlib1.dll beside them.
 find_library(FENWIX_ZLIB_LIBRARY NAMES libz.a REQUIRED)

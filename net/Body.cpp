@@ -34,7 +34,19 @@ void discardBody(core::SocketInputStream& in, std::int64_t length) {
     readPieces(in, length, [](const char*, int) { return true; });
 }
 
-bool saveBody(core::SocketInputStream& in, std::int64_t length, const std::string& path) {
+bool checkBody(core::SocketInputStream& in, std::int64_t length, BodyCheck& check) {
+    try {
+        return readPieces(
+                   in, length,
+                   [&check](const char* bytes, int size) { return check.add(bytes, size); }) &&
+               check.accept();
+    } catch (const core::Exception&) {
+        return false;
+    }
+}
+
+bool saveBody(core::SocketInputStream& in, std::int64_t length, const std::string& path,
+              BodyCheck* check) {
     const platform::HANDLE file =
         platform::CreateFileA(path.c_str(), platform::kGenericWrite, 0, nullptr,
                               platform::kCreateAlways, platform::kFileAttributeNormal, 0);
@@ -43,18 +55,45 @@ bool saveBody(core::SocketInputStream& in, std::int64_t length, const std::strin
     }
     bool whole = false;
     try {
-        whole = readPieces(in, length, [file](const char* bytes, int size) {
-            return platform::WriteFile(file, bytes, static_cast<platform::DWORD>(size), nullptr,
+        whole = readPieces(in, length, [file, check](const char* bytes, int size) {
+            return (check == nullptr || check->add(bytes, size)) &&
+                   platform::WriteFile(file, bytes, static_cast<platform::DWORD>(size), nullptr,
                                        nullptr);
         });
     } catch (const core::Exception&) {
         // Cut off, out of time or past a limit: the file goes below.
     }
-    whole = platform::CloseHandle(file) && whole;
+    whole = platform::CloseHandle(file) && whole && (check == nullptr || check->accept());
     if (!whole) {
         platform::DeleteFileA(path.c_str());
     }
     return whole;
+}
+
+bool readWholeBody(core::SocketInputStream& in, std::int64_t length, std::uint64_t limit,
+                   std::string* text) {
+    text->clear();
+    try {
+        if (length > 0) {
+            if (static_cast<std::uint64_t>(length) > limit) {
+                return false;
+            }
+            return readPieces(in, length, [text](const char* bytes, int size) {
+                text->append(bytes, static_cast<std::size_t>(size));
+                return true;
+            });
+        }
+        // One byte past the limit tells a body that is too long from one that just fits.
+        in.setReadLimit(limit + 1);
+        char piece[4096];
+        for (int got; (got = in.read(piece, 0, sizeof piece)) > 0;) {
+            text->append(piece, static_cast<std::size_t>(got));
+        }
+        in.setReadLimit(core::SocketInputStream::kNoReadLimit);
+        return text->size() <= limit;
+    } catch (const core::Exception&) {
+        return false;
+    }
 }
 
 }  // namespace net

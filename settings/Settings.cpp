@@ -33,7 +33,8 @@ const NumberSetting kNumbers[] = {{"updateport", &Settings::updatePort},
 const TextSetting kTextsAfter[] = {{"updateservlet", &Settings::updateServlet},
                                    {"updateurl", &Settings::updateUrl},
                                    {"debugurl", &Settings::debugUrl},
-                                   {"useraddir", &Settings::userAdDir}};
+                                   {"useraddir", &Settings::userAdDir},
+                                   {"updatekey", &Settings::updateKey}};
 
 void readTexts(platform::RegistryValues& values, const TextSetting* begin, const TextSetting* end) {
     for (const TextSetting* s = begin; s != end; ++s) {

@@ -31,6 +31,10 @@ struct Settings {
     // "useraddir": the player's own folder that ads go to because "addir" cannot be written;
     // written by the library into the player's overlay, never by an installer.
     std::string userAdDir;
+    // "updatekey": the publisher's public key (Ed25519, base64) that update answers and ad
+    // archives must be signed with; written by the installer. A key built into the library
+    // takes its place.
+    std::string updateKey;
 };
 
 // The values the library runs with.

@@ -45,6 +45,8 @@ foreach(area IN LISTS area_folders)
     fenwix_windows_sources(sources ${area})
     # The Windows browser's tests have a program of their own (browser_tests, below).
     list(FILTER sources EXCLUDE REGEX "/ads/browser_[a-z_]*_win32_test\\.cpp$")
+    # The update check with a key built in has a program of its own (below).
+    list(FILTER sources EXCLUDE REGEX "/built_in_key_test\\.cpp$")
     if(NOT sources)
         continue()
     endif()
@@ -56,6 +58,15 @@ foreach(area IN LISTS area_folders)
         target_link_libraries(${area}_tests PRIVATE fenwix_internal)
     endif()
 endforeach()
+
+# The update check of a library built with the publisher's key (see CMakeLists.txt).
+add_executable(update_built_in_key_tests update/built_in_key_test.cpp
+                                         ${PROJECT_SOURCE_DIR}/update/BuiltInKey.cpp)
+target_include_directories(update_built_in_key_tests PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(update_built_in_key_tests PRIVATE
+    FENWIX_BUILT_IN_UPDATE_KEY="${FENWIX_TEST_BUILT_IN_KEY}")
+target_link_libraries(update_built_in_key_tests PRIVATE fenwix_internal fenwix_test_support gtest
+                                                        fenwix_test_main)
 
 # The library as a game loads it: fenwix.dll through its import library, the tests including only
 # its public headers.

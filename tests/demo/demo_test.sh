@@ -1,8 +1,9 @@
 #!/bin/sh
 # A demo from start to end, make demo's headless path for a Linux build and make demo-windows for
-# a Windows one: the update check finds 1.1 and brings both ads, the round is played and scored,
-# the ad shown is the one that names no installed game, the error report reaches the report
-# address, and every step left its screenshot.
+# a Windows one: the update check, with the service's public key in the store, finds 1.1 and
+# brings both ads (so the signed answer and both archives were verified), the round is played and
+# scored, the ad shown is the one that names no installed game, the error report reaches the
+# report address, and every step left its screenshot.
 # Usage: demo_test.sh BUILD_FOLDER SOURCE_FOLDER OUT_FOLDER
 set -eu
 build=$1
@@ -31,6 +32,7 @@ expect "$dialog"
 expect "   ad 11"
 expect "     names games 2001 2002"
 expect "   ad 12"
+expect "== signatures: the update answer and the archives of ads 11 and 12 were verified with the service's key"
 grep -q "round 1: [0-9]* targets hit" "$log" || { echo "FAILED: no round was scored"; exit 1; }
 expect "$page"
 expect "== error report: 1 posted"

@@ -39,6 +39,7 @@ const TextDefault kTextDefaults[] = {
     {"updateurl", &settings::Settings::updateUrl},
     {"debugurl", &settings::Settings::debugUrl},
     {"useraddir", &settings::Settings::userAdDir},
+    {"updatekey", &settings::Settings::updateKey},
 };
 
 TEST(SettingsDefaults, AreTheValuesOfTheSettingsTable) {

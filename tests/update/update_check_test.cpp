@@ -213,6 +213,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "1.0",
                    " ",
                    {"5"}},
+        // Without the publisher's key a signature block is never read, whatever it says.
+        AnswerCase{"signature_block_not_read_without_a_key",
+                   kHead + kMarker + "false\r\n1.0\r\n1\r\n" + kAd5 +
+                       "SignedAnswer 1\r\ngameset 99\r\nversion 7\r\nexpires 0\r\n"
+                       "signature AAAA\r\n",
+                   false,
+                   0,
+                   "1.0",
+                   " ",
+                   {"5"}},
         AnswerCase{"content_length_not_used",
                    "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n" + kMarker +
                        "true\r\n2.0\r\n1\r\nFix\r\n0\r\n",

@@ -58,10 +58,12 @@ mkdir -p "$WINEPREFIX"
 ln -s /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
 # fenwix.dll keeps HKEY_LOCAL_MACHINE in the 32-bit view, which wine64's regedit names
 # SOFTWARE\WOW6432Node.
+key=$(cat "$out/service/update.pub")
 "$here/store-reg.sh" --wow64 "$port" "$(windows_path "$out/ads")" 'C:\Games\Target Practice' \
-    'C:\Games\2002' >"$out/store.reg"
+    'C:\Games\2002' "$key" >"$out/store.reg"
 "$wine" regedit /S "$(windows_path "$out/store.reg")"
 say "machine store: the registry of a fresh Wine prefix (Target Practice is game 7001, its check is due)"
+say "the service signs its answer; the registry gives the games its public key: updatekey $key"
 
 # The browser stand-in: the recording automation object of the tests, registered for the
 # Internet Explorer class in place of Wine's own browser, which writes the pages it is sent to
@@ -126,6 +128,7 @@ done
 say "ads registered in the registry:"
 "$wine" reg query 'HKLM\SOFTWARE\Orvak\ads' /s /reg:32 2>/dev/null | tr -d '\r' |
     sed -n 's/^HKEY.*\\ads\\\(.*\)$/   ad \1/p;s/^ *gameids *REG_SZ *\(.*\)$/     names games \1/p'
+signed_summary "$("$wine" reg query 'HKLM\SOFTWARE\Orvak\ads' /s /reg:32 2>/dev/null | tr -d '\r')"
 say "the game said:"
 sed 's/^/   /' "$game_log" | tr -d '\r'
 say "ad page opened after the round:"

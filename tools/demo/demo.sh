@@ -29,9 +29,11 @@ port=$("$tools/update-service/serve.sh" start "$out/service")
 say "update service: http://127.0.0.1:$port (nginx, files in $out/service)"
 
 export FENWIX_REGISTRY="$out/registry.db"
-"$here/store-reg.sh" "$port" "$out/ads" "$out" /opt/games/2002 >"$out/store.reg"
+key=$(cat "$out/service/update.pub")
+"$here/store-reg.sh" "$port" "$out/ads" "$out" /opt/games/2002 "$key" >"$out/store.reg"
 "$build/tools/fenwix-reg" import "$out/store.reg"
 say "machine store: $FENWIX_REGISTRY (Target Practice is game 7001, its check is due)"
+say "the service signs its answer; the store gives the games its public key: updatekey $key"
 
 game="$build/tools/fenwix-sample-game"
 headless=${FENWIX_DEMO_HEADLESS:-0}
@@ -97,6 +99,10 @@ for ad in "$out"/ads/*/; do
 done
 say "ads registered in the store:"
 "$build/tools/fenwix-reg" export 'HKLM\SOFTWARE\Orvak\ads' | sed -n 's/^\[.*\\ads\\\(.*\)\]$/   ad \1/p;s/^"gameids"="\(.*\)"$/     names games \1/p'
+signed_summary "$("$build/tools/fenwix-reg" export 'HKLM\SOFTWARE\Orvak\ads')"
+say "the publisher's check of the served answer (fenwix-sign verify):"
+"$build/tools/fenwix-sign" verify --key "$out/service/update.pub" --game-set 70 --version 1.0 \
+    "http://127.0.0.1:$port/update?s=701&g=70&v=%31%2E%30&pid=1" | sed 's/^/   /' || true
 say "the game said:"
 sed 's/^/   /' "$out/game.log"
 say "ad page opened after the round:"

@@ -58,6 +58,20 @@ window_gone() {
     exit 1
 }
 
+# What the signatures did, from the store's list of ads ($1): with the service's key in the store,
+# an ad is registered only after the answer that announced it verified, and its archive too.
+signed_summary() {
+    registered=""
+    for id in 11 12; do
+        printf '%s\n' "$1" | grep -Eq "ads.$id]?\$" && registered="$registered $id"
+    done
+    if [ "$registered" = " 11 12" ]; then
+        say "signatures: the update answer and the archives of ads 11 and 12 were verified with the service's key"
+    else
+        say "signatures: NOT verified (ads registered:${registered:- none})"
+    fi
+}
+
 shot() { sleep 0.3; import -window root "$out/$1.png"; }
 
 wait_for_log() {

@@ -4,7 +4,10 @@
 # service on 127.0.0.1, and the records of two installed games. Target Practice (7001) is the
 # sample game, whose update check is due; 2002 is another game of the publisher.
 #
-#   store-reg.sh [--wow64] PORT ADS_FOLDER GAME_FOLDER OTHER_GAME_FOLDER
+#   store-reg.sh [--wow64] PORT ADS_FOLDER GAME_FOLDER OTHER_GAME_FOLDER [UPDATE_KEY]
+#
+# UPDATE_KEY, when given, is the publisher's public key (base64) that the installer writes as
+# "updatekey": the games then accept only update answers and ad archives signed with it.
 #
 # The folders are given in the form of the system that reads the store; backslashes and quotes
 # in them are escaped as .reg strings need.
@@ -16,17 +19,23 @@
 # 32-bit installer name them.
 set -eu
 
-usage="usage: $0 [--wow64] PORT ADS_FOLDER GAME_FOLDER OTHER_GAME_FOLDER"
+usage="usage: $0 [--wow64] PORT ADS_FOLDER GAME_FOLDER OTHER_GAME_FOLDER [UPDATE_KEY]"
 root='HKEY_LOCAL_MACHINE\SOFTWARE\Orvak'
 if [ "${1:-}" = --wow64 ]; then
     root='HKEY_LOCAL_MACHINE\SOFTWARE\WOW6432Node\Orvak'
     shift
 fi
-[ $# -eq 4 ] || { echo "$usage" >&2; exit 2; }
+[ $# -eq 4 ] || [ $# -eq 5 ] || { echo "$usage" >&2; exit 2; }
 port=$1
+
 
 text() { printf '"%s"' "$(printf '%s' "$1" | sed 's/[\\"]/\\&/g')"; }
 dword() { printf 'dword:%08x' "$1"; }
+
+key_line=""
+if [ $# -eq 5 ]; then
+    key_line="\"updatekey\"=$(text "$5")"
+fi
 
 # A game's record: id, game set, skinned game, version, install folder; its check is due.
 game() {
@@ -55,5 +64,6 @@ REGEDIT4
 "adinterval"=$(dword 1)
 "adminseconds"=$(dword 3)
 REG
+[ -z "$key_line" ] || printf '%s\n' "$key_line"
 game 7001 70 701 1.0 "$3"
 game 2002 20 201 3.2 "$4"

@@ -6,6 +6,13 @@
 #   serve.sh start FOLDER   builds the site in FOLDER, starts nginx, prints the port
 #   serve.sh stop FOLDER    stops that nginx
 #
+# The answer is signed as docs/SIGNED-ANSWERS.md describes, with standard tools only (openssl,
+# sha256sum, stat, date, base64), for each game set of SIGNED_GAME_SETS and every version, for a
+# day: a game asking for one of them (its g=) gets the answer signed for it, any other game the
+# answer without a block. The key pair is made once for FOLDER: update.key, the secret key
+# (readable by the caller alone), and update.pub, the public key that games are given (the
+# "updatekey" value) in base64.
+#
 # Nothing outside FOLDER is written; nginx runs as the calling user.
 set -eu
 
@@ -18,6 +25,9 @@ if [ -z "$command" ] || [ -z "$folder" ]; then
 fi
 nginx=/usr/sbin/nginx
 [ -x "$nginx" ] || nginx=nginx
+# The demo store's games: Target Practice (70) and the other game (20).
+SIGNED_GAME_SETS="70 20"
+LIFETIME_SECONDS=86400
 
 stop() {
     if [ -f "$folder/nginx.pid" ]; then
@@ -43,6 +53,30 @@ for ad in "$here"/ads/*/; do
 done
 cp "$here/update-page.html" "$site/"
 
+key="$folder/update.key"
+if [ ! -f "$key" ]; then
+    (umask 077 && openssl genpkey -algorithm ed25519 -out "$key")
+fi
+openssl pkey -in "$key" -pubout -outform DER | tail -c 32 | base64 >"$folder/update.pub"
+
+cr=$(printf '\r')
+# Appends the block for game set $2 to the answer $1 and signs everything before the last line.
+sign_answer() {
+    {
+        printf 'SignedAnswer 1\r\n'
+        printf 'gameset %s\r\n' "$2"
+        printf 'version *\r\n'
+        printf 'expires %s\r\n' "$(($(date +%s) + LIFETIME_SECONDS))"
+        for archive in "$site"/ads/*.zip; do
+            grep -q "/ads/$(basename "$archive")$cr\$" "$1" || continue
+            printf 'ad %s %s %s\r\n' "$(basename "$archive" .zip)" "$(stat -c %s "$archive")" \
+                "$(sha256sum "$archive" | cut -d ' ' -f 1)"
+        done
+    } >>"$1"
+    signature=$(openssl pkeyutl -sign -inkey "$key" -rawin -in "$1" | base64 -w 0)
+    printf 'signature %s\r\n' "$signature" >>"$1"
+}
+
 # nginx run by root drops to the account "user" names: keep it the caller's own.
 user_line=""
 if [ "$(id -u)" -eq 0 ]; then
@@ -53,6 +87,12 @@ tries=0
 while :; do
     port=$(( $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 20000 + 30000 ))
     sed "s|@BASE@|http://127.0.0.1:$port|" "$here/answer.txt" | sed 's/$/\r/' > "$site/update"
+    answers=""
+    for set in $SIGNED_GAME_SETS; do
+        cp "$site/update" "$site/update-$set"
+        sign_answer "$site/update-$set" "$set"
+        answers="$answers $set /update-$set;"
+    done
     cat > "$folder/nginx.conf" <<EOF
 daemon on;
 worker_processes 1;
@@ -69,10 +109,11 @@ http {
     uwsgi_temp_path $folder/temp/uwsgi;
     scgi_temp_path $folder/temp/scgi;
     types { text/html html; text/css css; application/zip zip; }
+    map \$arg_g \$answer { default /update; $answers }
     server {
         listen 127.0.0.1:$port;
         root $site;
-        location = /update { default_type text/plain; }
+        location = /update { default_type text/plain; try_files \$answer =404; }
         location = /report { return 200 "report received\n"; }
     }
 }

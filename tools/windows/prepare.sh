@@ -1,9 +1,9 @@
 #!/bin/sh
 # Prepares the Windows cross build in the folder given (default build-windows): the Debian
-# source entries apt-get source needs, the ACE and minizip sources, and a static ACE for each
-# Windows architecture named (by default both, x86_64 and i686). Every step is skipped when its
-# result is already there, so running it again costs nothing; a missing libACE.a is the only
-# thing that rebuilds ACE.
+# source entries apt-get source needs, the ACE, minizip and libsodium sources, and a static ACE
+# and a static libsodium for each Windows architecture named (by default both, x86_64 and i686).
+# Every step is skipped when its result is already there, so running it again costs nothing; a
+# missing libACE.a or libsodium.a is the only thing that rebuilds ACE or libsodium.
 #
 # Usage: prepare.sh [build folder] [jobs] [architecture...]
 set -eu
@@ -87,6 +87,37 @@ MACROS
     echo "ACE for $arch built in $(($(date +%s) - started)) s"
 }
 
+# Builds a static libsodium for one architecture with its own configure script, out of its
+# source tree, as $out/sodium-<arch>/ with include/ and lib/libsodium.a; Debian's source comes
+# without a configure script, which autoreconf makes once. The library links it
+# into fenwix.dll, which so needs no libsodium DLL beside it. The compilers are the ones with the
+# POSIX thread model, as for fenwix itself; the stack protector is left out, as it would need
+# MinGW's libssp DLL.
+build_sodium() {
+    arch=$1
+    root="$out/sodium-$arch"
+    [ -f "$root/lib/libsodium.a" ] && return
+    sodium_source=$(fetch_source libsodium)
+    if [ ! -x "$sodium_source/configure" ]; then
+        (cd "$sodium_source" && autoreconf -fi >"$out/sodium-autoreconf.log" 2>&1) ||
+            { echo "autoreconf failed for libsodium (see $out/sodium-autoreconf.log)" >&2; exit 1; }
+    fi
+    work="$out/sodium-$arch.build"
+    rm -rf "$work" "$root"
+    mkdir -p "$work"
+    echo "Building libsodium for $arch in $root"
+    started=$(date +%s)
+    (cd "$work" &&
+        "$sodium_source/configure" --host="$arch-w64-mingw32" --prefix="$root" \
+            --disable-shared --enable-static --disable-ssp --disable-dependency-tracking \
+            CC="$arch-w64-mingw32-gcc-posix" >"$root.log" 2>&1 &&
+        make -j "$jobs" >>"$root.log" 2>&1 &&
+        make install >>"$root.log" 2>&1) || true
+    rm -rf "$work"
+    [ -f "$root/lib/libsodium.a" ] || { echo "libsodium for $arch did not build (see $root.log)" >&2; exit 1; }
+    echo "libsodium for $arch built in $(($(date +%s) - started)) s"
+}
+
 # The objects the library and its tests link, as ACE's makefile names them.
 objects=$(grep -v '^#' "$(dirname "$0")/ace-objects.txt" | sed 's|^|.obj/|')
 
@@ -95,4 +126,5 @@ minizip=$(fetch_source minizip)
 ln -sfn "$(basename "$minizip")" "$src/minizip"
 for arch in "$@"; do
     build_ace "$arch"
+    build_sodium "$arch"
 done
