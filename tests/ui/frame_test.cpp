@@ -63,9 +63,15 @@ TEST_F(ToolkitTest, SetBoundsKeepsVisibility) {
     frame.setVisible(true);
     ASSERT_TRUE(shownClientArea(frame).viewable);
     frame.setBounds(40, 30, 306, 225);
-    const WindowGeometry moved = windowGeometry(frame.xid());
-    EXPECT_TRUE(moved.viewable);
+    // The X server takes the move from the frame's connection and answers this test's own:
+    // nothing orders the two, so the test waits for the move to show.
     const ui::FrameDecorations decorations = ui::frameDecorations();
+    WindowGeometry moved;
+    EXPECT_TRUE(eventually([&] {
+        moved = windowGeometry(frame.xid());
+        return moved.x == 40 + decorations.borderWidth;
+    }));
+    EXPECT_TRUE(moved.viewable);
     EXPECT_EQ(moved.x, 40 + decorations.borderWidth);
     EXPECT_EQ(moved.y, 30 + decorations.borderHeight + decorations.captionHeight);
     EXPECT_EQ(moved.width, 306 - decorations.addedWidth());

@@ -121,12 +121,20 @@ WindowState* X11Host::createControl(WindowKind kind, int id, int style, const st
     return created;
 }
 
+// The requests of a call leave before it returns, so that what the caller asked for reaches the
+// X server now and not at the window thread's next turn.
 bool X11Host::call(const std::function<void()>& operation) {
-    if (onWindowThread()) {
+    const auto flushed = [this, &operation] {
         operation();
+        if (display_ != nullptr) {
+            XFlush(display_);
+        }
+    };
+    if (onWindowThread()) {
+        flushed();
         return true;
     }
-    return tasks_.runAndWait(operation);
+    return tasks_.runAndWait(flushed);
 }
 
 void X11Host::runOnce() {
