@@ -47,13 +47,22 @@ public:
     // Starts nginx (on Windows: claims a slot) and returns once its port accepts connections.
     // Throws std::runtime_error, with nginx's error log, when it cannot be started.
     NginxServer();
+#ifndef _WIN32
+    // The same, with lines of configuration added to nginx's http block (httpLines) and to the
+    // server's block (serverLines), such as the routing a publisher's site comes with.
+    NginxServer(std::string httpLines, std::string serverLines);
+#endif
     NginxServer(const NginxServer&) = delete;
     NginxServer& operator=(const NginxServer&) = delete;
     ~NginxServer();
 
-    int port() const { return port_; }
+    int port() const {
+        return port_;
+    }
     // The document root: a file put here at some path is served at that path.
-    const std::string& root() const { return root_; }
+    const std::string& root() const {
+        return root_;
+    }
     // "http://127.0.0.1:<port>" followed by path, which starts with a slash.
     std::string url(const std::string& path) const;
     // Writes bytes to the file at path (starting with a slash) below the root, creating its
@@ -87,6 +96,8 @@ private:
     void stop();
 
     std::string folder_;
+    std::string httpLines_;
+    std::string serverLines_;
     pid_t pid_ = -1;
 #endif
 };

@@ -66,12 +66,11 @@ void writeAdArchive(const std::filesystem::path& folder, const std::filesystem::
         info.tmz_date.tm_mday = 1;
         info.tmz_date.tm_year = 1980;
         const std::string bytes = entry.folder ? std::string() : contentsOf(entry.source);
-        written = zipOpenNewFileInZip64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0,
-                                        nullptr, entry.folder ? 0 : Z_DEFLATED,
-                                        Z_BEST_COMPRESSION, 0) == ZIP_OK &&
-                  zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) ==
-                      ZIP_OK &&
-                  zipCloseFileInZip(zip) == ZIP_OK;
+        written =
+            zipOpenNewFileInZip64(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                  entry.folder ? 0 : Z_DEFLATED, Z_BEST_COMPRESSION, 0) == ZIP_OK &&
+            zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK &&
+            zipCloseFileInZip(zip) == ZIP_OK;
         if (!written) {
             break;
         }

@@ -52,8 +52,8 @@ private:
     enum class Block { kNone, kGameSet, kAd };
 
     [[noreturn]] void fail(const std::string& what, int line = -1) const {
-        throw CatalogueError(path_.string() + ":" + std::to_string(line < 0 ? line_ : line) +
-                             ": " + what);
+        throw CatalogueError(path_.string() + ":" + std::to_string(line < 0 ? line_ : line) + ": " +
+                             what);
     }
 
     void readLine(const std::string& line) {
@@ -158,8 +158,7 @@ private:
             ad_.folder = folder_ / value;
             std::error_code error;
             if (!std::filesystem::is_directory(ad_.folder, error)) {
-                fail("ad " + std::to_string(ad_.id) + ": folder \"" + value +
-                     "\" is not a folder");
+                fail("ad " + std::to_string(ad_.id) + ": folder \"" + value + "\" is not a folder");
             }
             if (!std::filesystem::is_regular_file(ad_.folder / "index.html", error)) {
                 fail("ad " + std::to_string(ad_.id) + ": folder \"" + value +

@@ -39,8 +39,8 @@ std::string nginxMaps(const Catalogue& catalogue) {
         "map $arg_g $fenwix_set {\n"
         "    default \"\";\n";
     for (const auto& [id, gameSet] : catalogue.gameSets) {
-        text += "    \"~^" + anyEncoding(std::to_string(id)) + "$\" \"" + std::to_string(id) +
-                "\";\n";
+        text +=
+            "    \"~^" + anyEncoding(std::to_string(id)) + "$\" \"" + std::to_string(id) + "\";\n";
     }
     // nginx tries the expressions in this order: the known versions, then the game set alone.
     text +=
@@ -52,8 +52,8 @@ std::string nginxMaps(const Catalogue& catalogue) {
         text += prefix + anyEncoding(gameSet.latest) + "$\" \"" +
                 answerFile(gameSet, gameSet.latest) + "\";\n";
         for (const std::string& version : gameSet.released) {
-            text += prefix + anyEncoding(version) + "$\" \"" + answerFile(gameSet, version) +
-                    "\";\n";
+            text +=
+                prefix + anyEncoding(version) + "$\" \"" + answerFile(gameSet, version) + "\";\n";
         }
         text += prefix + "\" \"" + olderAnswerFile(gameSet) + "\";\n";
     }

@@ -50,8 +50,8 @@ std::string updatePage(const Catalogue& catalogue) {
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head><meta charset=\"windows-1252\">"
         "<title>Updates</title></head>\n<body>\n<h1>Updates</h1>\n";
     for (const auto& [id, gameSet] : catalogue.gameSets) {
-        page += "<section id=\"g" + std::to_string(id) + "\">\n<h2>Game set " +
-                std::to_string(id) + ": version " + gameSet.latest + "</h2>\n<ul>\n";
+        page += "<section id=\"g" + std::to_string(id) + "\">\n<h2>Game set " + std::to_string(id) +
+                ": version " + gameSet.latest + "</h2>\n<ul>\n";
         for (const std::string& note : gameSet.notes) {
             page += "<li>" + escaped(note) + "</li>\n";
         }
