@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace publish_test {
 namespace {
@@ -121,6 +122,35 @@ TEST_F(PublishTest, MissingCatalogueIsNamed) {
     const Outcome outcome = run({path("none.txt").string(), path("out").string()});
     EXPECT_EQ(2, outcome.status);
     EXPECT_EQ("fenwix-publish: " + path("none.txt").string() + ": cannot be read\n", outcome.err);
+}
+
+// --base stands for the catalogue's address, which may then be missing.
+TEST_F(PublishTest, BaseOnTheCommandLineReplacesTheCatalogues) {
+    writeFile(path("catalogue.txt"), kSet + kAd);
+    const Outcome outcome =
+        run({"--base", "http://127.0.0.1:9/stage/", path("catalogue.txt"), path("out")});
+    ASSERT_EQ(0, outcome.status) << outcome;
+    EXPECT_EQ(
+        "CheckDownloadableUpdate\r\nfalse\r\n1.1\r\n1\r\n11\r\n\r\n"
+        "http://127.0.0.1:9/stage/ads/11.zip\r\n",
+        fileContents(path("out/site/answers/2001/1.1.txt")));
+
+    const Outcome refused = run({"--base", "ftp://h", path("catalogue.txt"), path("out")});
+    EXPECT_EQ(2, refused.status);
+    EXPECT_EQ(
+        "fenwix-publish: the base \"ftp://h\" is not an http address "
+        "(http://host[:port][/path])\n",
+        refused.err);
+}
+
+TEST_F(PublishTest, WrongArgumentsGiveTheUsage) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {}, {"catalogue.txt"}, {"--base", "catalogue.txt", "out"}, {"a", "b", "c", "d"}}) {
+        const Outcome outcome = run(args);
+        EXPECT_EQ(2, outcome.status);
+        EXPECT_EQ(0u, outcome.err.find("usage: fenwix-publish [--base URL] CATALOGUE OUT\n"))
+            << outcome;
+    }
 }
 
 // A refused catalogue leaves the site published before as it was.

@@ -28,7 +28,8 @@ struct Seen {
 
 class Reader {
 public:
-    explicit Reader(const std::filesystem::path& path) : path_(path), folder_(path.parent_path()) {}
+    Reader(const std::filesystem::path& path, const std::string& base)
+        : path_(path), folder_(path.parent_path()), base_(base) {}
 
     Catalogue read() {
         std::ifstream in(path_, std::ios::binary);
@@ -44,6 +45,13 @@ public:
             readLine(line);
         }
         finishBlock();
+        if (!base_.empty()) {
+            if (!std::regex_match(base_, kBase)) {
+                throw CatalogueError("the base \"" + base_ +
+                                     "\" is not an http address (http://host[:port][/path])");
+            }
+            catalogue_.base = withoutTrailingSlash(base_);
+        }
         finish();
         return catalogue_;
     }
@@ -77,10 +85,7 @@ private:
             if (!std::regex_match(value, kBase)) {
                 fail("base \"" + value + "\" is not an http address (http://host[:port][/path])");
             }
-            while (!value.empty() && value.back() == '/') {
-                value.pop_back();
-            }
-            catalogue_.base = value;
+            catalogue_.base = withoutTrailingSlash(value);
         } else if (keyword == "servlet") {
             topLevel(keyword);
             once(&seen_.servlet, keyword);
@@ -180,6 +185,13 @@ private:
         }
     }
 
+    static std::string withoutTrailingSlash(std::string address) {
+        while (!address.empty() && address.back() == '/') {
+            address.pop_back();
+        }
+        return address;
+    }
+
     static std::string trimmed(const std::string& text) {
         const auto first = text.find_first_not_of(" \t");
         if (first == std::string::npos) {
@@ -275,7 +287,7 @@ private:
     }
 
     void finish() {
-        if (seen_.base == 0) {
+        if (catalogue_.base.empty()) {
             throw CatalogueError(path_.string() + ": no \"base\" address");
         }
         for (const ShownTo& shown : shownToLines_) {
@@ -295,6 +307,7 @@ private:
 
     std::filesystem::path path_;
     std::filesystem::path folder_;
+    std::string base_;
     Catalogue catalogue_;
     int line_ = 0;
     Seen seen_;
@@ -313,8 +326,8 @@ private:
 
 }  // namespace
 
-Catalogue readCatalogue(const std::filesystem::path& path) {
-    return Reader(path).read();
+Catalogue readCatalogue(const std::filesystem::path& path, const std::string& base) {
+    return Reader(path, base).read();
 }
 
 }  // namespace publish

@@ -44,8 +44,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads the catalogue at path; ad folders are relative to its folder. Throws CatalogueError.
-Catalogue readCatalogue(const std::filesystem::path& path);
+// Reads the catalogue at path; ad folders are relative to its folder. A base that is not empty
+// is used in place of the catalogue's own (a staging copy of the site, say), which then may
+// have none. Throws CatalogueError.
+Catalogue readCatalogue(const std::filesystem::path& path, const std::string& base = "");
 
 }  // namespace publish
 
