@@ -113,7 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "ad 11 has no \"folder\""},
         BadCase{"AdShownToNobody", kBase + kSet + "ad 11\nfolder ads/eleven\n", 4,
                 "ad 11 has no \"shownto\""},
-        BadCase{"AdvertisesNothing", kBase + kSet + kAd + "advertises\n", 7, "ids expected"},
+        BadCase{"AdvertisesNothing", kBase + kSet + kAd + "advertises\n", 7,
+                "\"advertises\" needs ids"},
+        BadCase{"NoteBeyondWindows1252", kBase + kSet + "note Snow \xE2\x98\x83\n", 4,
+                "a note holds a character that is not UTF-8 of Windows-1252's"},
+        BadCase{"NoteNotUtf8", kBase + kSet + "note Caf\xE9\n", 4,
+                "a note holds a character that is not UTF-8 of Windows-1252's"},
         BadCase{"AdvertisesNotAnId", kBase + kSet + kAd + "advertises 3003 x\n", 7,
                 "\"x\" is not an id (a number from 1 to 2147483647)"}),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.label); });
@@ -141,6 +146,18 @@ TEST_F(PublishTest, BaseOnTheCommandLineReplacesTheCatalogues) {
         "fenwix-publish: the base \"ftp://h\" is not an http address "
         "(http://host[:port][/path])\n",
         refused.err);
+}
+
+// The catalogue is UTF-8 (a byte-order mark allowed); games read their notes in Windows-1252.
+TEST_F(PublishTest, NotesReachGamesInWindows1252) {
+    ASSERT_EQ(0, publish("\xEF\xBB\xBF" + kBase + kSet +
+                         "note Caf\xC3\xA9 \xE2\x82\xAC"
+                         "5\n")
+                     .status);
+    EXPECT_EQ(
+        "CheckDownloadableUpdate\r\ntrue\r\n1.1\r\n1\r\nCaf\xE9 \x80"
+        "5\r\n0\r\n",
+        fileContents(path("out/site/answers/2001/older.txt")));
 }
 
 TEST_F(PublishTest, WrongArgumentsGiveTheUsage) {

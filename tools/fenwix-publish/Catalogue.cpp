@@ -1,5 +1,6 @@
 #include "Catalogue.h"
 
+#include "fenwix-reg/CodePage.h"
 #include "fenwix.h"
 
 #include <cerrno>
@@ -41,6 +42,9 @@ public:
             ++line_;
             if (!line.empty() && line.back() == '\r') {
                 line.pop_back();
+            }
+            if (line_ == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) {
+                line.erase(0, 3);
             }
             readLine(line);
         }
@@ -109,7 +113,7 @@ private:
             versionLines_.clear();
         } else if (keyword == "skinned") {
             inBlock(Block::kGameSet, keyword);
-            for (const int id : idsOf(value)) {
+            for (const int id : idsOf(keyword, value)) {
                 if (const auto first = skinnedLines_.find(id); first != skinnedLines_.end()) {
                     fail("duplicate skinned id " + std::to_string(id) + " (first on line " +
                          std::to_string(first->second) + ")");
@@ -129,7 +133,13 @@ private:
                     fail("a note cannot hold a control character");
                 }
             }
-            gameSet_.notes.push_back(value);
+            // Games show their texts in Windows-1252; the catalogue is UTF-8.
+            bool replaced = false;
+            const std::string ansi = regtool::ansiFromUtf8(value, &replaced);
+            if (replaced) {
+                fail("a note holds a character that is not UTF-8 of Windows-1252's");
+            }
+            gameSet_.notes.push_back(ansi);
         } else if (keyword == "released") {
             inBlock(Block::kGameSet, keyword);
             std::istringstream words(value);
@@ -171,12 +181,12 @@ private:
             }
         } else if (keyword == "advertises") {
             inBlock(Block::kAd, keyword);
-            for (const int id : idsOf(value)) {
+            for (const int id : idsOf(keyword, value)) {
                 ad_.advertises.push_back(id);
             }
         } else if (keyword == "shownto") {
             inBlock(Block::kAd, keyword);
-            for (const int id : idsOf(value)) {
+            for (const int id : idsOf(keyword, value)) {
                 ad_.shownTo.push_back(id);
                 shownToLines_.push_back({ad_.id, id, line_});
             }
@@ -231,7 +241,7 @@ private:
         return static_cast<int>(id);
     }
 
-    std::vector<int> idsOf(const std::string& text) const {
+    std::vector<int> idsOf(const std::string& keyword, const std::string& text) const {
         std::vector<int> ids;
         std::istringstream words(text);
         std::string word;
@@ -239,7 +249,7 @@ private:
             ids.push_back(idOf(word));
         }
         if (ids.empty()) {
-            fail("ids expected");
+            fail("\"" + keyword + "\" needs ids");
         }
         return ids;
     }
