@@ -44,6 +44,12 @@ std::string escaped(const std::string& text) {
     return html;
 }
 
+// Every answer reaches the site here, as answerText made it: where answers are signed, this is
+// where the signature block goes after the last ad group.
+void writeAnswer(const fs::path& path, const std::string& answer) {
+    writeFile(path, answer);
+}
+
 // One section per game set, its id as the anchor: the latest version and what it brings.
 std::string updatePage(const Catalogue& catalogue) {
     std::string page =
@@ -63,13 +69,13 @@ std::string updatePage(const Catalogue& catalogue) {
 void build(const Catalogue& catalogue, const fs::path& site, const fs::path& nginx) {
     for (const auto& [id, gameSet] : catalogue.gameSets) {
         const fs::path answers = site / "answers";
-        writeFile(answers / answerFile(gameSet, gameSet.latest),
-                  answerText(catalogue, gameSet, true));
+        writeAnswer(answers / answerFile(gameSet, gameSet.latest),
+                    answerText(catalogue, gameSet, true));
         const std::string older = answerText(catalogue, gameSet, false);
         for (const std::string& version : gameSet.released) {
-            writeFile(answers / answerFile(gameSet, version), older);
+            writeAnswer(answers / answerFile(gameSet, version), older);
         }
-        writeFile(answers / olderAnswerFile(gameSet), older);
+        writeAnswer(answers / olderAnswerFile(gameSet), older);
     }
     fs::create_directories(site / "ads");
     for (const auto& [id, ad] : catalogue.ads) {
