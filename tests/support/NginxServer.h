@@ -47,22 +47,13 @@ public:
     // Starts nginx (on Windows: claims a slot) and returns once its port accepts connections.
     // Throws std::runtime_error, with nginx's error log, when it cannot be started.
     NginxServer();
-#ifndef _WIN32
-    // The same, with lines of configuration added to nginx's http block (httpLines) and to the
-    // server's block (serverLines), such as the routing a publisher's site comes with.
-    NginxServer(std::string httpLines, std::string serverLines);
-#endif
     NginxServer(const NginxServer&) = delete;
     NginxServer& operator=(const NginxServer&) = delete;
     ~NginxServer();
 
-    int port() const {
-        return port_;
-    }
+    int port() const { return port_; }
     // The document root: a file put here at some path is served at that path.
-    const std::string& root() const {
-        return root_;
-    }
+    const std::string& root() const { return root_; }
     // "http://127.0.0.1:<port>" followed by path, which starts with a slash.
     std::string url(const std::string& path) const;
     // Writes bytes to the file at path (starting with a slash) below the root, creating its
@@ -75,6 +66,12 @@ public:
     std::vector<std::string> requests(
         std::size_t atLeast = 0, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
     std::string errorLog() const;
+
+#ifndef _WIN32
+    // Starts nginx as NginxServer() does, with lines of configuration added to its http block
+    // (httpLines) and to the server's block (serverLines), such as a publisher's routing.
+    NginxServer(std::string httpLines, std::string serverLines);
+#endif
 
 private:
     std::string root_;
