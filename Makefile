@@ -40,7 +40,7 @@ WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-min
 WINDOWS_DIR := build-windows
 WINDOWS_ARCHS := x86_64 i686
 
-.PHONY: all deps build demo demo-windows test bench check-asan tidy fuzz windows windows-test format \
+.PHONY: all deps build demo serve demo-windows test bench check-asan tidy fuzz windows windows-test format \
 	clean
 
 all: build
@@ -69,6 +69,13 @@ build: deps $(BUILD_DIR)/CMakeCache.txt
 # plays by itself on Xvfb and leaves screenshots in demo-out/.
 demo: build
 	tools/demo/demo.sh $(BUILD_DIR) demo-out
+
+# The sample catalogue (tools/publish-sample/) published by fenwix-publish and served by nginx on
+# loopback; prints the address. tools/publish-sample/serve.sh stop serve-out stops it.
+serve: build
+	tools/publish-sample/serve.sh start $(BUILD_DIR) serve-out
+	@echo "update check: <address>/update?s=701&g=70&v=%31%2E%30&pid=1; stop with" \
+	  "tools/publish-sample/serve.sh stop serve-out"
 
 # The Linux suite, then the Windows one.
 test: build windows

@@ -67,6 +67,12 @@ public:
         std::size_t atLeast = 0, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
     std::string errorLog() const;
 
+#ifndef _WIN32
+    // Starts nginx as NginxServer() does, with lines of configuration added to its http block
+    // (httpLines) and to the server's block (serverLines), such as a publisher's routing.
+    NginxServer(std::string httpLines, std::string serverLines);
+#endif
+
 private:
     std::string root_;
     std::string accessLog_;
@@ -87,6 +93,8 @@ private:
     void stop();
 
     std::string folder_;
+    std::string httpLines_;
+    std::string serverLines_;
     pid_t pid_ = -1;
 #endif
 };

@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace fenwix_test {
 namespace {
@@ -95,7 +96,10 @@ std::string quoted(const std::string& path) {
 
 }  // namespace
 
-NginxServer::NginxServer() {
+NginxServer::NginxServer() : NginxServer("", "") {}
+
+NginxServer::NginxServer(std::string httpLines, std::string serverLines)
+    : httpLines_(std::move(httpLines)), serverLines_(std::move(serverLines)) {
     if (::access(kNginx, X_OK) != 0) {
         throw std::runtime_error(std::string(kNginx) + " is missing (Debian package nginx-light)");
     }
@@ -161,11 +165,11 @@ void NginxServer::writeConfiguration() const {
          << "    scgi_temp_path " << quoted(temp + "scgi") << ";\n"
          << "    types { text/html html; image/gif gif; application/zip zip; }\n"
          << "    default_type text/plain;\n"
-         << "    server {\n"
+         << httpLines_ << "    server {\n"
          << "        listen 127.0.0.1:" << port_ << ";\n"
          << "        server_name localhost;\n"
          << "        root " << quoted(root_) << ";\n"
-         << "    }\n"
+         << serverLines_ << "    }\n"
          << "}\n";
     if (!conf.flush()) {
         throw std::runtime_error("cannot write the nginx configuration in " + folder_);
