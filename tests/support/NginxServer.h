@@ -47,6 +47,15 @@ public:
     // Starts nginx (on Windows: claims a slot) and returns once its port accepts connections.
     // Throws std::runtime_error, with nginx's error log, when it cannot be started.
     NginxServer();
+#ifndef _WIN32
+    // Lines a test adds to the configuration: directives of the http block (limit_req_zone) and
+    // of the server block (a location passed on to a FastCGI worker).
+    struct Extra {
+        std::string http;
+        std::string server;
+    };
+    explicit NginxServer(Extra extra);
+#endif
     NginxServer(const NginxServer&) = delete;
     NginxServer& operator=(const NginxServer&) = delete;
     ~NginxServer();
@@ -60,6 +69,10 @@ public:
     // folders and replacing what was there.
     void put(const std::string& path, const std::string& bytes) const;
 
+#ifndef _WIN32
+    // The server's own folder (configuration, logs, temporary files), for a test's sockets.
+    const std::string& folder() const { return folder_; }
+#endif
     // The request lines ("GET /a?b HTTP/1.1") nginx has logged so far, in order. nginx logs a
     // request just after it has sent the response, so this waits until at least atLeast lines
     // are there or limit has passed.
@@ -87,6 +100,7 @@ private:
     void stop();
 
     std::string folder_;
+    Extra extra_;
     pid_t pid_ = -1;
 #endif
 };

@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace fenwix_test {
 namespace {
@@ -95,7 +96,9 @@ std::string quoted(const std::string& path) {
 
 }  // namespace
 
-NginxServer::NginxServer() {
+NginxServer::NginxServer() : NginxServer(Extra{}) {}
+
+NginxServer::NginxServer(Extra extra) : extra_(std::move(extra)) {
     if (::access(kNginx, X_OK) != 0) {
         throw std::runtime_error(std::string(kNginx) + " is missing (Debian package nginx-light)");
     }
@@ -161,10 +164,12 @@ void NginxServer::writeConfiguration() const {
          << "    scgi_temp_path " << quoted(temp + "scgi") << ";\n"
          << "    types { text/html html; image/gif gif; application/zip zip; }\n"
          << "    default_type text/plain;\n"
+         << extra_.http
          << "    server {\n"
          << "        listen 127.0.0.1:" << port_ << ";\n"
          << "        server_name localhost;\n"
          << "        root " << quoted(root_) << ";\n"
+         << extra_.server
          << "    }\n"
          << "}\n";
     if (!conf.flush()) {
