@@ -100,7 +100,23 @@ public:
 
 private:
     static constexpr int kPort = 5432;
-    static constexpr const char* kBin = "/usr/lib/postgresql/15/bin/";
+
+    // Debian's server programs: /usr/lib/postgresql/<version>/bin, the newest version there.
+    static std::string binFolder() {
+        std::string newest;
+        int newestVersion = 0;
+        std::error_code error;
+        for (const auto& entry :
+             std::filesystem::directory_iterator("/usr/lib/postgresql", error)) {
+            const int version = std::atoi(entry.path().filename().c_str());
+            if (version > newestVersion &&
+                ::access((entry.path() / "bin/postgres").c_str(), X_OK) == 0) {
+                newestVersion = version;
+                newest = (entry.path() / "bin/").string();
+            }
+        }
+        return newest;
+    }
 
     // argv for program run as the server's user.
     std::vector<std::string> command(const std::string& program,
@@ -110,7 +126,7 @@ private:
             argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
                     "--pdeathsig=SIGKILL"};
         }
-        argv.push_back(kBin + program);
+        argv.push_back(bin_ + program);
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         return argv;
     }
@@ -131,9 +147,10 @@ private:
     }
 
     void start() {
-        if (::access((std::string(kBin) + "postgres").c_str(), X_OK) != 0) {
-            throw std::runtime_error(std::string(kBin) +
-                                     "postgres is missing (Debian package postgresql)");
+        bin_ = binFolder();
+        if (bin_.empty()) {
+            throw std::runtime_error(
+                "no /usr/lib/postgresql/*/bin/postgres (Debian package postgresql)");
         }
         if (::geteuid() == 0 && ::chown(folder_.c_str(), 65534, 65534) != 0) {
             throw std::system_error(errno, std::generic_category(), "chown " + folder_);
@@ -174,6 +191,7 @@ private:
     }
 
     std::string folder_;
+    std::string bin_;
     pid_t server_ = -1;
     int databases_ = 0;
 };
