@@ -40,6 +40,7 @@ TEST(InboxRequestTest, AnswersEachRequestWithItsStatus) {
         {"no length", post("data=x", -1, 6), 411},
         {"shorter than announced", post("data=x", 9, 6), 400},
         {"no data field", post("x=1", 3, 3), 400},
+        {"an empty data field", post("x=1&data=", 9, 9), 400},
         {"not a POST", get, 405},
         {"not a form", json, 415},
     };

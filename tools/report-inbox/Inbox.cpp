@@ -65,6 +65,9 @@ Response Inbox::handle(const Request& request) {
     if (!data) {
         return answer(400, "Bad Request", "no form field data");
     }
+    if (data->empty()) {
+        return answer(400, "Bad Request", "the form field data is empty");
+    }
     try {
         StoredReport report;
         report.receivedAt = utcNow();
