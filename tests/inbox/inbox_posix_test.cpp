@@ -110,7 +110,10 @@ TEST_P(InboxTest, ReportsOfOneFaultGroupTogetherAndOthersApart) {
     EXPECT_NE(reports[0].signature, reports[2].signature);
     EXPECT_EQ(reports[0].signature, reports[3].signature);
     EXPECT_EQ(1, groups[1].count);
+    EXPECT_EQ("12", groups[1].product);
+    EXPECT_EQ(reports[2].id, groups[1].firstId);
     EXPECT_EQ(1, groups[2].count);
+    EXPECT_EQ("99", groups[2].product);
 }
 
 // Posts that carry no report are refused with a status saying why, and nothing is stored.
