@@ -5,15 +5,17 @@ BUILD_DIR := build
 ASAN_DIR := build-asan
 JOBS := $(shell nproc)
 
-# Build: compiler, ACE, SQLite, minizip, libsodium (the signatures of update answers), Xlib, cairo,
-# pango, and the metric-compatible fonts the windows' sizes assume. Tests and benchmarks:
-# GoogleTest, Google Benchmark, and the real programs the tests talk to (nginx, zip, curl, libcurl
-# as a benchmark peer, Xvfb, xdotool, ImageMagick, and openssl, with which the development update
-# service signs its answer).
+# Build: compiler, ACE, SQLite, minizip, libsodium (the signatures of update answers), OpenSSL's
+# libcrypto (the archives' SHA-256), Xlib, cairo, pango, and the metric-compatible fonts the
+# windows' sizes assume. Tests and benchmarks: GoogleTest, Google Benchmark, and the real programs
+# the tests talk to (nginx, zip, curl, libcurl as a benchmark peer, Xvfb, xdotool, ImageMagick,
+# and openssl, with which the development update service signs its answer). The error-report
+# inbox (tools/report-inbox): FastCGI, libpq, and PostgreSQL's server, which its tests start in a
+# throwaway cluster.
 DEBIAN_PACKAGES := cmake make g++ pkg-config libace-dev libsqlite3-dev zlib1g-dev libminizip-dev \
 	libsodium-dev libx11-dev libcairo2-dev libpango1.0-dev fonts-liberation2 googletest libgtest-dev \
 	libgmock-dev libbenchmark-dev nginx-light zip unzip curl libcurl4-openssl-dev xvfb xdotool \
-	imagemagick openssl libssl-dev
+	imagemagick openssl libssl-dev libfcgi-dev libpq-dev postgresql
 
 # The benchmarks only (make bench): strace counts the system calls of an operation.
 BENCH_PACKAGES := strace

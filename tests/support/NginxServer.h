@@ -47,31 +47,45 @@ public:
     // Starts nginx (on Windows: claims a slot) and returns once its port accepts connections.
     // Throws std::runtime_error, with nginx's error log, when it cannot be started.
     NginxServer();
+#ifndef _WIN32
+    // Lines a test adds to the configuration: directives of the http block (limit_req_zone, a
+    // publisher's maps) and of the server block (a location passed on to a FastCGI worker, a
+    // publisher's routing).
+    struct Extra {
+        std::string http;
+        std::string server;
+    };
+    explicit NginxServer(Extra extra);
+#endif
     NginxServer(const NginxServer&) = delete;
     NginxServer& operator=(const NginxServer&) = delete;
     ~NginxServer();
 
-    int port() const { return port_; }
+    int port() const {
+        return port_;
+    }
     // The document root: a file put here at some path is served at that path.
-    const std::string& root() const { return root_; }
+    const std::string& root() const {
+        return root_;
+    }
     // "http://127.0.0.1:<port>" followed by path, which starts with a slash.
     std::string url(const std::string& path) const;
     // Writes bytes to the file at path (starting with a slash) below the root, creating its
     // folders and replacing what was there.
     void put(const std::string& path, const std::string& bytes) const;
 
+#ifndef _WIN32
+    // The server's own folder (configuration, logs, temporary files), for a test's sockets.
+    const std::string& folder() const {
+        return folder_;
+    }
+#endif
     // The request lines ("GET /a?b HTTP/1.1") nginx has logged so far, in order. nginx logs a
     // request just after it has sent the response, so this waits until at least atLeast lines
     // are there or limit has passed.
     std::vector<std::string> requests(
         std::size_t atLeast = 0, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
     std::string errorLog() const;
-
-#ifndef _WIN32
-    // Starts nginx as NginxServer() does, with lines of configuration added to its http block
-    // (httpLines) and to the server's block (serverLines), such as a publisher's routing.
-    NginxServer(std::string httpLines, std::string serverLines);
-#endif
 
 private:
     std::string root_;
@@ -93,8 +107,7 @@ private:
     void stop();
 
     std::string folder_;
-    std::string httpLines_;
-    std::string serverLines_;
+    Extra extra_;
     pid_t pid_ = -1;
 #endif
 };

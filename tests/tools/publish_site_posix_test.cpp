@@ -33,9 +33,9 @@ protected:
         // The routing does not depend on the base address, so a first publication gives nginx
         // its configuration; the second, with the port nginx got, gives the site.
         ASSERT_EQ(0, publish(kCatalogue, "routing").status);
-        nginx_ = std::make_unique<fenwix_test::NginxServer>(
+        nginx_ = std::make_unique<fenwix_test::NginxServer>(fenwix_test::NginxServer::Extra{
             fileContents(path("routing/nginx/fenwix-maps.conf")),
-            fileContents(path("routing/nginx/fenwix-update.conf")));
+            fileContents(path("routing/nginx/fenwix-update.conf"))});
         const Outcome outcome = publish(kCatalogue, "out", nginx_->port());
         ASSERT_EQ(0, outcome.status) << outcome;
         std::filesystem::copy(path("out/site"), nginx_->root(),

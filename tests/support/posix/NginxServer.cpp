@@ -96,10 +96,9 @@ std::string quoted(const std::string& path) {
 
 }  // namespace
 
-NginxServer::NginxServer() : NginxServer("", "") {}
+NginxServer::NginxServer() : NginxServer(Extra{}) {}
 
-NginxServer::NginxServer(std::string httpLines, std::string serverLines)
-    : httpLines_(std::move(httpLines)), serverLines_(std::move(serverLines)) {
+NginxServer::NginxServer(Extra extra) : extra_(std::move(extra)) {
     if (::access(kNginx, X_OK) != 0) {
         throw std::runtime_error(std::string(kNginx) + " is missing (Debian package nginx-light)");
     }
@@ -165,11 +164,11 @@ void NginxServer::writeConfiguration() const {
          << "    scgi_temp_path " << quoted(temp + "scgi") << ";\n"
          << "    types { text/html html; image/gif gif; application/zip zip; }\n"
          << "    default_type text/plain;\n"
-         << httpLines_ << "    server {\n"
+         << extra_.http << "    server {\n"
          << "        listen 127.0.0.1:" << port_ << ";\n"
          << "        server_name localhost;\n"
          << "        root " << quoted(root_) << ";\n"
-         << serverLines_ << "    }\n"
+         << extra_.server << "    }\n"
          << "}\n";
     if (!conf.flush()) {
         throw std::runtime_error("cannot write the nginx configuration in " + folder_);

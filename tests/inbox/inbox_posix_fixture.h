@@ -1,0 +1,399 @@
+// What the inbox's tests share: a throwaway PostgreSQL cluster, a store of either kind for each
+// test, the inbox worker behind a real nginx on loopback, and a plain HTTP client for requests
+// the library would never send.
+#ifndef FENWIX_TESTS_INBOX_INBOX_POSIX_FIXTURE_H
+#define FENWIX_TESTS_INBOX_INBOX_POSIX_FIXTURE_H
+
+#include "ReportStore.h"
+#include "tests/support/NginxServer.h"
+#include "tests/support/posix/ChildProcess.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <libpq-fe.h>
+#include <netinet/in.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace fenwix_test {
+
+inline std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline std::string makeTempFolder(const char* name) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/" + name + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::system_error(errno, std::generic_category(), pattern);
+    }
+    return pattern;
+}
+
+// A PostgreSQL cluster of its own in a temporary folder, listening on a unix socket there only.
+// PostgreSQL refuses to run as root, so a test run by root runs the server as nobody (uid 65534,
+// which owns the folder); otherwise it runs as the test's user. The server is a child of the
+// thread that made the cluster and dies with it. Every failure to start throws with the reason.
+class PostgresCluster {
+public:
+    PostgresCluster() : folder_(makeTempFolder("fenwix-postgres")) {
+        try {
+            start();
+        } catch (...) {
+            stop();
+            throw;
+        }
+    }
+    PostgresCluster(const PostgresCluster&) = delete;
+    PostgresCluster& operator=(const PostgresCluster&) = delete;
+    ~PostgresCluster() { stop(); }
+
+    // A connection string for database name.
+    std::string connection(const std::string& name) const {
+        return "host=" + folder_ + " port=" + std::to_string(kPort) + " user=inbox dbname=" + name +
+               " connect_timeout=10";
+    }
+
+    // A fresh, empty database; name is made by the test, never from report text.
+    std::string createDatabase() {
+        const std::string name = "reports_" + std::to_string(++databases_);
+        PGconn* admin = PQconnectdb(connection("postgres").c_str());
+        const std::string sql = "CREATE DATABASE " + name;
+        PGresult* result = PQexec(admin, sql.c_str());
+        const bool made = PQresultStatus(result) == PGRES_COMMAND_OK;
+        const std::string error = PQerrorMessage(admin);
+        PQclear(result);
+        PQfinish(admin);
+        if (!made) {
+            throw std::runtime_error("cannot create database " + name + ": " + error);
+        }
+        return connection(name);
+    }
+
+    // The one cluster of the test program, started by the first test that asks.
+    static PostgresCluster& shared() {
+        static PostgresCluster cluster;
+        return cluster;
+    }
+
+private:
+    static constexpr int kPort = 5432;
+
+    // Debian's server programs: /usr/lib/postgresql/<version>/bin, the newest version there.
+    static std::string binFolder() {
+        std::string newest;
+        int newestVersion = 0;
+        std::error_code error;
+        for (const auto& entry :
+             std::filesystem::directory_iterator("/usr/lib/postgresql", error)) {
+            const int version = std::atoi(entry.path().filename().c_str());
+            if (version > newestVersion &&
+                ::access((entry.path() / "bin/postgres").c_str(), X_OK) == 0) {
+                newestVersion = version;
+                newest = (entry.path() / "bin/").string();
+            }
+        }
+        return newest;
+    }
+
+    // argv for program run as the server's user.
+    std::vector<std::string> command(const std::string& program,
+                                     std::vector<std::string> arguments) const {
+        std::vector<std::string> argv;
+        if (::geteuid() == 0) {
+            argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                    "--pdeathsig=SIGKILL"};
+        }
+        argv.push_back(bin_ + program);
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return argv;
+    }
+
+    pid_t spawn(const std::vector<std::string>& argv, const std::string& log) const {
+        std::vector<const char*> pointers;
+        for (const std::string& arg : argv) {
+            pointers.push_back(arg.c_str());
+        }
+        pointers.push_back(nullptr);
+        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (out < 0) {
+            throw std::system_error(errno, std::generic_category(), log);
+        }
+        const pid_t pid = startChild(pointers[0], pointers.data(), out);
+        ::close(out);
+        return pid;
+    }
+
+    void start() {
+        bin_ = binFolder();
+        if (bin_.empty()) {
+            throw std::runtime_error(
+                "no /usr/lib/postgresql/*/bin/postgres (Debian package postgresql)");
+        }
+        if (::geteuid() == 0 && ::chown(folder_.c_str(), 65534, 65534) != 0) {
+            throw std::system_error(errno, std::generic_category(), "chown " + folder_);
+        }
+        const std::string log = folder_ + "/server.log";
+        const std::string data = folder_ + "/data";
+        const pid_t initdb = spawn(command("initdb", {"-D", data, "-U", "inbox", "--auth=trust",
+                                                      "--no-locale", "-E", "UTF8", "--no-sync"}),
+                                   log);
+        int status = 0;
+        ::waitpid(initdb, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            throw std::runtime_error("initdb failed:\n" + readWhole(log));
+        }
+        server_ = spawn(command("postgres", {"-D", data, "-k", folder_, "-p", std::to_string(kPort),
+                                             "-c", "listen_addresses="}),
+                        log);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (PQping(connection("postgres").c_str()) != PQPING_OK) {
+            if (::waitpid(server_, &status, WNOHANG) == server_) {
+                server_ = -1;
+                throw std::runtime_error("PostgreSQL ended at start:\n" + readWhole(log));
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                throw std::runtime_error("PostgreSQL did not start in 30 s:\n" + readWhole(log));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    void stop() {
+        if (server_ > 0) {
+            stopChild(server_);
+            server_ = -1;
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    std::string folder_;
+    std::string bin_;
+    pid_t server_ = -1;
+    int databases_ = 0;
+};
+
+enum class StoreKind { sqlite, postgres };
+
+inline std::string storeName(const testing::TestParamInfo<StoreKind>& info) {
+    return info.param == StoreKind::sqlite ? "Sqlite" : "Postgres";
+}
+
+// A fresh store of one kind: a SQLite file in a temporary folder, or a new database in the
+// shared cluster. workerArguments() names it to fenwix-inbox; open() opens it in the test.
+class TestStore {
+public:
+    explicit TestStore(StoreKind kind) : kind_(kind), folder_(makeTempFolder("fenwix-inbox")) {
+        if (kind_ == StoreKind::sqlite) {
+            location_ = folder_ + "/inbox.db";
+        } else {
+            location_ = PostgresCluster::shared().createDatabase();
+        }
+    }
+    TestStore(const TestStore&) = delete;
+    TestStore& operator=(const TestStore&) = delete;
+    ~TestStore() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    std::vector<std::string> workerArguments() const {
+        return {kind_ == StoreKind::sqlite ? "--store" : "--postgres", location_};
+    }
+    std::unique_ptr<inbox::ReportStore> open() const {
+        return kind_ == StoreKind::sqlite ? inbox::openSqliteStore(location_)
+                                          : inbox::openPostgresStore(location_);
+    }
+    const std::string& folder() const { return folder_; }
+
+    // Runs a statement of the test's own on the store, on a connection of its own.
+    void execute(const std::string& sql) const {
+        std::string error;
+        if (kind_ == StoreKind::sqlite) {
+            sqlite3* db = nullptr;
+            sqlite3_open(location_.c_str(), &db);
+            if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+                error = sqlite3_errmsg(db);
+            }
+            sqlite3_close(db);
+        } else {
+            PGconn* db = PQconnectdb(location_.c_str());
+            PGresult* result = PQexec(db, sql.c_str());
+            if (PQresultStatus(result) != PGRES_COMMAND_OK) {
+                error = PQerrorMessage(db);
+            }
+            PQclear(result);
+            PQfinish(db);
+        }
+        if (!error.empty()) {
+            throw std::runtime_error(sql + ": " + error);
+        }
+    }
+
+private:
+    StoreKind kind_;
+    std::string folder_;
+    std::string location_;
+};
+
+// nginx's part of the inbox, as docs/REPORT_INBOX.md gives it: the size limit, and a rate per
+// address given as limit_req's rate and burst.
+struct SiteLimits {
+    std::string rate = "1000r/s";
+    int burst = 1000;
+    std::string maxBody = "64k";
+};
+
+// fenwix-inbox on a unix socket with nginx in front: /report is the inbox.
+class InboxSite {
+public:
+    InboxSite(const TestStore& store, const SiteLimits& limits)
+        : store_(store),
+          socket_(store.folder() + "/inbox.sock"),
+          nginx_(NginxServer::Extra{
+              "    limit_req_zone $binary_remote_addr zone=reports:1m rate=" + limits.rate + ";\n",
+              "        location = /report {\n"
+              "            client_max_body_size " +
+                  limits.maxBody +
+                  ";\n"
+                  "            limit_req zone=reports burst=" +
+                  std::to_string(limits.burst) +
+                  " nodelay;\n"
+                  "            limit_req_status 429;\n"
+                  "            include /etc/nginx/fastcgi_params;\n"
+                  "            fastcgi_pass unix:" +
+                  store.folder() +
+                  "/inbox.sock;\n"
+                  "        }\n"}) {
+        startWorker();
+    }
+    InboxSite(const InboxSite&) = delete;
+    InboxSite& operator=(const InboxSite&) = delete;
+    ~InboxSite() {
+        if (worker_ > 0) {
+            stopChild(worker_);
+        }
+    }
+
+    std::string url() const { return nginx_.url("/report"); }
+    int port() const { return nginx_.port(); }
+    pid_t worker() const { return worker_; }
+    std::string workerLog() const { return readWhole(store_.folder() + "/worker.log"); }
+    const NginxServer& nginx() const { return nginx_; }
+
+    // Waits for the worker killed with a signal, so that no later request can reach it.
+    void reapWorker() {
+        int status = 0;
+        ::waitpid(worker_, &status, 0);
+        worker_ = -1;
+    }
+
+private:
+    void startWorker() {
+        std::vector<std::string> argv = {FENWIX_INBOX_PATH, "--listen", socket_};
+        for (const std::string& arg : store_.workerArguments()) {
+            argv.push_back(arg);
+        }
+        std::vector<const char*> pointers;
+        for (const std::string& arg : argv) {
+            pointers.push_back(arg.c_str());
+        }
+        pointers.push_back(nullptr);
+        const std::string log = store_.folder() + "/worker.log";
+        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (out < 0) {
+            throw std::system_error(errno, std::generic_category(), log);
+        }
+        worker_ = startChild(pointers[0], pointers.data(), out);
+        ::close(out);
+        // The socket appears once the store is open and the worker listens.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        struct stat info {};
+        while (::stat(socket_.c_str(), &info) != 0) {
+            int status = 0;
+            if (::waitpid(worker_, &status, WNOHANG) == worker_ ||
+                std::chrono::steady_clock::now() > deadline) {
+                worker_ = -1;
+                throw std::runtime_error("fenwix-inbox did not start:\n" + workerLog());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    const TestStore& store_;
+    std::string socket_;
+    NginxServer nginx_;
+    pid_t worker_ = -1;
+};
+
+// Sends request (the whole of it, head and body) to 127.0.0.1:port and returns the status code
+// of the answer, or 0 when none came. halfClose ends the sending side once all is sent, as a
+// client does that goes away before the body it announced is complete.
+inline int httpStatus(int port, const std::string& request, bool halfClose = false) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return 0;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        std::size_t sent = 0;
+        while (sent < request.size()) {
+            const ssize_t n =
+                ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) {
+                break;
+            }
+            sent += static_cast<std::size_t>(n);
+        }
+        if (halfClose) {
+            ::shutdown(fd, SHUT_WR);
+        }
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
+            answer.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    if (answer.compare(0, 9, "HTTP/1.1 ") != 0 || answer.size() < 12) {
+        return 0;
+    }
+    return std::atoi(answer.substr(9, 3).c_str());
+}
+
+// A POST of body to /report with the given content type, as one request that closes.
+inline std::string postRequest(const std::string& contentType, const std::string& body) {
+    return "POST /report HTTP/1.1\r\nhost: 127.0.0.1\r\nconnection: close\r\ncontent-type: " +
+           contentType + "\r\ncontent-length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+}  // namespace fenwix_test
+
+#endif
