@@ -92,8 +92,11 @@ public:
         buffer_.clear();
         entries_.clear();
     }
+    // A name is at most kMaxValueNameLength bytes and a value's data at most a DWORD's worth,
+    // as the store takes them.
     void add(std::string_view name, DWORD type, std::string_view bytes) {
-        entries_.push_back({buffer_.size(), name.size(), type, bytes.size()});
+        entries_.push_back({buffer_.size(), static_cast<std::uint32_t>(name.size()), type,
+                            static_cast<DWORD>(bytes.size())});
         buffer_.append(name).append(bytes);
     }
     std::size_t size() const { return entries_.size(); }
@@ -101,17 +104,17 @@ public:
     std::size_t bytes() const { return buffer_.size(); }
     Item operator[](std::size_t index) const {
         const Entry& entry = entries_[index];
-        const std::string_view all(buffer_);
-        return {all.substr(entry.offset, entry.nameLength), entry.type,
-                all.substr(entry.offset + entry.nameLength, entry.dataLength)};
+        const char* name = buffer_.data() + entry.offset;
+        return {std::string_view(name, entry.nameLength), entry.type,
+                std::string_view(name + entry.nameLength, entry.dataLength)};
     }
 
 private:
     struct Entry {
         std::size_t offset;
-        std::size_t nameLength;
+        std::uint32_t nameLength;
         DWORD type;
-        std::size_t dataLength;
+        DWORD dataLength;
     };
     std::string buffer_;
     std::vector<Entry> entries_;
