@@ -92,13 +92,22 @@ Desktop::Desktop(int, int) {}
 
 Desktop::~Desktop() = default;
 
+// The press and the release carry the place themselves, as a mouse's do. Moving the cursor first
+// and then pressing where it is would race the system: under Wine, pointer events that the X
+// server queued before the move (the pointer entering a window just mapped under it, where an
+// earlier test left it) are taken after it and put the cursor back, and the press lands there.
 void clickAt(int x, int y) {
-    SetCursorPos(x, y);
+    // Normalised coordinates, 0 to 65535 across the primary screen, aimed at the pixel's centre
+    // so that either way of scaling them back gives this pixel.
+    const int width = std::max(GetSystemMetrics(SM_CXSCREEN), 1);
+    const int height = std::max(GetSystemMetrics(SM_CYSCREEN), 1);
     INPUT down{};
     down.type = INPUT_MOUSE;
-    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    down.mi.dx = static_cast<LONG>((2LL * x + 1) * 65536 / (2LL * width));
+    down.mi.dy = static_cast<LONG>((2LL * y + 1) * 65536 / (2LL * height));
+    down.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN;
     INPUT up = down;
-    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    up.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP;
     sendInputs({down, up});
 }
 
