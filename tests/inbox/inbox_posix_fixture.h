@@ -5,6 +5,7 @@
 #define FENWIX_TESTS_INBOX_INBOX_POSIX_FIXTURE_H
 
 #include "ReportStore.h"
+#include "report/ErrorReport.h"
 #include "tests/support/NginxServer.h"
 #include "tests/support/posix/ChildProcess.h"
 
@@ -51,6 +52,12 @@ inline std::string makeTempFolder(const char* name) {
         throw std::system_error(errno, std::generic_category(), pattern);
     }
     return pattern;
+}
+
+// A report as Fenwix::debug writes it, for the game set product.
+inline std::string libraryReport(const std::string& product, const char* customText) {
+    const report::ReportHead head{"Orvak debug report", product, "34", "true", "3"};
+    return report::buildReport(head, report::queryMachine(), customText);
 }
 
 // A PostgreSQL cluster of its own in a temporary folder, listening on a unix socket there only.
