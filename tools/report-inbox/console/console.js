@@ -64,15 +64,18 @@
         const counts = new Map(perDay.map((d) => [d.day, d.count]));
         const days = dayRange(perDay[0].day, perDay[perDay.length - 1].day, CHART_DAYS);
         const most = Math.max(...days.map((d) => counts.get(d) || 0));
-        const width = 760;
         const height = 150;
         const left = 36;
         const bottom = 24;
         const top = 12;
-        const slot = (width - left - 8) / days.length;
+        // A day's slot is at most 40 units wide, so that a few days do not make wide slabs.
+        const slot = Math.min(40, (760 - left - 8) / days.length);
+        const width = Math.max(240, left + days.length * slot + 8);
         const chart = svg("svg", {
             class: "chart",
             viewBox: "0 0 " + width + " " + height,
+            width: width,
+            height: height,
             role: "img",
             "aria-label": "reports per day",
         });
@@ -80,7 +83,8 @@
             y2: height - bottom }));
         chart.append(svg("text", { x: left - 6, y: top + 4, "text-anchor": "end" }, String(most)));
         chart.append(svg("text", { x: left - 6, y: height - bottom, "text-anchor": "end" }, "0"));
-        const labelEvery = Math.max(1, Math.ceil(days.length / 8));
+        // A label ("MM-DD") takes about 34 units.
+        const labelEvery = Math.max(1, Math.ceil(34 / slot));
         days.forEach((day, i) => {
             const count = counts.get(day) || 0;
             const barHeight = most === 0 ? 0 : ((height - bottom - top) * count) / most;
