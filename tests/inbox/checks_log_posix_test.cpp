@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace fenwix_test {
 namespace {
@@ -103,6 +104,27 @@ TEST_P(ChecksLogTest, AMissingLogIsSaidAndCountedOnceItIsThere) {
     append(kDay + "9 1\n");
     EXPECT_EQ("", log.ingest());
     EXPECT_EQ(1, counts()["9/1/2027-01-03"]);
+}
+
+// A log larger than one reading takes: each reading counts its share and says more is left,
+// until all is counted.
+TEST_P(ChecksLogTest, ALargeLogIsCountedOverSeveralReadings) {
+    const std::string line = kDay + "3 %31%2E%30\n";
+    const std::size_t lines = 2 * inbox::kChecksLogPieceBytes / line.size() + 100;
+    std::string text;
+    for (std::size_t i = 0; i < lines; ++i) {
+        text += line;
+    }
+    append(text);
+    inbox::ChecksLog log(path_, *reports_, inbox::kChecksLogPieceBytes);
+    std::vector<bool> behind;
+    for (int reading = 0; reading < 4; ++reading) {
+        EXPECT_EQ("", log.ingest());
+        behind.push_back(log.behind());
+    }
+    EXPECT_EQ((std::vector<bool>{true, true, false, false}), behind);
+    EXPECT_EQ(static_cast<std::int64_t>(lines), counts()["3/1.0/2027-01-03"]);
+    EXPECT_EQ(0, reports_->checkLogPosition().malformed);
 }
 
 // A worker that read an old position moves nothing: another counted those lines first.

@@ -68,11 +68,14 @@ std::string piece(int fd, std::int64_t offset) {
 
 }  // namespace
 
-ChecksLog::ChecksLog(std::string path, ReportStore& store) : path_(std::move(path)), store_(store) {
+ChecksLog::ChecksLog(std::string path, ReportStore& store, std::size_t bytesPerReading)
+    : path_(std::move(path)), store_(store), bytesPerReading_(bytesPerReading) {
     store_.createCheckTables();
 }
 
 std::string ChecksLog::ingest() {
+    budget_ = bytesPerReading_;
+    behind_ = false;
     const File log(path_);
     const std::string id = log.id();
     if (id.empty()) {
@@ -106,7 +109,12 @@ bool ChecksLog::readFrom(int fd, const std::string& fileId, bool finished) {
         if (from.readTo >= size) {
             return true;
         }
+        if (budget_ == 0) {
+            behind_ = true;
+            return false;
+        }
         const std::string bytes = piece(fd, from.readTo);
+        budget_ -= std::min(budget_, bytes.size());
         std::size_t end = bytes.rfind('\n');
         end = end == std::string::npos ? 0 : end + 1;
         if (end == 0 && bytes.size() == kChecksLogPieceBytes) {

@@ -17,29 +17,39 @@
 
 namespace inbox {
 
+// The largest piece of the log read into memory at once; one transaction each.
+constexpr std::size_t kChecksLogPieceBytes = 1 << 20;
+// How much of the log one reading takes at most (whole pieces), so that a request after a long
+// pause, or the first one on a large log, is answered in seconds; the next reading goes on.
+constexpr std::size_t kChecksLogBytesPerReading = 64 * kChecksLogPieceBytes;
+
 class ChecksLog {
 public:
     // Makes the store's check tables when missing.
-    ChecksLog(std::string path, ReportStore& store);
+    ChecksLog(std::string path, ReportStore& store,
+              std::size_t bytesPerReading = kChecksLogBytesPerReading);
 
     // Counts the lines added since the last call. Returns an empty text, or why the log could not
     // be read (it is missing, say): the counts so far stay. Throws StoreError when the store fails.
     std::string ingest();
+    // Whether the last ingest() stopped at bytesPerReading with lines left to read.
+    bool behind() const { return behind_; }
 
     const std::string& path() const { return path_; }
 
 private:
     // Reads file from the stored position on, in pieces, to its last complete line; at its
     // end also a last line without a line end when finished is set (a file nginx no longer
-    // writes). Returns false when another worker moved the position first.
+    // writes). Returns false when another worker moved the position first, or when the
+    // reading's budget is spent.
     bool readFrom(int fd, const std::string& fileId, bool finished);
 
     std::string path_;
     ReportStore& store_;
+    std::size_t bytesPerReading_;
+    std::size_t budget_ = 0;
+    bool behind_ = false;
 };
-
-// The largest piece of the log read into memory at once; one transaction each.
-constexpr std::size_t kChecksLogPieceBytes = 1 << 20;
 
 }  // namespace inbox
 

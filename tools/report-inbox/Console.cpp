@@ -211,6 +211,8 @@ std::string Console::versions() {
         .number(position.lines)
         .key("malformed")
         .number(position.malformed)
+        .key("behind")
+        .boolean(checksLog_->behind())
         .endObject();
     out.key("gameSets").beginArray();
     for (const auto& [gameSet, set] : sets) {

@@ -204,7 +204,8 @@
         const log = data.log;
         note.textContent = "Counted from " + log.path + ": " + plural(log.lines, "line", "lines") +
             ", " + log.malformed + " of them malformed and left out." +
-            (log.error === null ? "" : " The log cannot be read now: " + log.error);
+            (log.error === null ? "" : " The log cannot be read now: " + log.error) +
+            (log.behind ? " More of the log is still to be counted: reload the page." : "");
         if (data.gameSets.length === 0) {
             holder.append(el("p", { class: "note" }, "No update checks counted yet."));
         }
