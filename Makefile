@@ -11,11 +11,13 @@ JOBS := $(shell nproc)
 # the tests talk to (nginx, zip, curl, libcurl as a benchmark peer, Xvfb, xdotool, ImageMagick,
 # and openssl, with which the development update service signs its answer). The error-report
 # inbox (tools/report-inbox): FastCGI, libpq, and PostgreSQL's server, which its tests start in a
-# throwaway cluster.
+# throwaway cluster; its console's tests read the JSON answers with nlohmann-json and load the
+# page in headless Chromium (its console messages, the page after its scripts ran, a screenshot).
 DEBIAN_PACKAGES := cmake make g++ pkg-config libace-dev libsqlite3-dev zlib1g-dev libminizip-dev \
 	libsodium-dev libx11-dev libcairo2-dev libpango1.0-dev fonts-liberation2 googletest libgtest-dev \
 	libgmock-dev libbenchmark-dev nginx-light zip unzip curl libcurl4-openssl-dev xvfb xdotool \
-	imagemagick openssl libssl-dev libfcgi-dev libpq-dev postgresql
+	imagemagick openssl libssl-dev libfcgi-dev libpq-dev postgresql \
+	nlohmann-json3-dev chromium
 
 # The benchmarks only (make bench): strace counts the system calls of an operation.
 BENCH_PACKAGES := strace

@@ -5,6 +5,7 @@
 #define FENWIX_TESTS_INBOX_INBOX_POSIX_FIXTURE_H
 
 #include "ReportStore.h"
+#include "report/ErrorReport.h"
 #include "tests/support/NginxServer.h"
 #include "tests/support/posix/ChildProcess.h"
 
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -50,6 +52,12 @@ inline std::string makeTempFolder(const char* name) {
         throw std::system_error(errno, std::generic_category(), pattern);
     }
     return pattern;
+}
+
+// A report as Fenwix::debug writes it, for the game set product.
+inline std::string libraryReport(const std::string& product, const char* customText) {
+    const report::ReportHead head{"Orvak debug report", product, "34", "true", "3"};
+    return report::buildReport(head, report::queryMachine(), customText);
 }
 
 // A PostgreSQL cluster of its own in a temporary folder, listening on a unix socket there only.
@@ -267,16 +275,63 @@ struct SiteLimits {
     std::string maxBody = "64k";
 };
 
-// fenwix-inbox on a unix socket with nginx in front: /report is the inbox.
+// The console's part of nginx, as docs/CONSOLE.md gives it: the update checks logged to
+// checksLog, and the page and its data for loopback only, passed to the worker at socket.
+inline NginxServer::Extra consoleLines(const std::string& checksLog, const std::string& socket) {
+    return {
+        "    log_format fenwix_checks '$time_iso8601 $arg_g $arg_v';\n",
+        "        location = /update {\n"
+        "            access_log " +
+            checksLog +
+            " fenwix_checks;\n"
+            "            return 200 \"no update\\n\";\n"
+            "        }\n"
+            "        location = /console {\n"
+            "            return 301 /console/;\n"
+            "        }\n"
+            "        location /console/ {\n"
+            "            allow 127.0.0.1;\n"
+            "            allow ::1;\n"
+            "            deny all;\n"
+            "            alias " FENWIX_CONSOLE_DIR
+            ";\n"
+            "            index index.html;\n"
+            "            types { text/html html; text/css css; text/javascript js; }\n"
+            "            add_header Content-Security-Policy \"default-src 'self'; img-src 'self' "
+            "data:; base-uri 'none'; form-action 'none'; frame-ancestors 'none'\" always;\n"
+            "            add_header X-Content-Type-Options nosniff always;\n"
+            "            add_header Referrer-Policy no-referrer always;\n"
+            "        }\n"
+            "        location /console/api/ {\n"
+            "            allow 127.0.0.1;\n"
+            "            allow ::1;\n"
+            "            deny all;\n"
+            "            include /etc/nginx/fastcgi_params;\n"
+            "            fastcgi_pass unix:" +
+            socket +
+            ";\n"
+            "        }\n"};
+}
+
+// Whether the worker counts the checks' log (--checks-log) for the console.
+enum class ChecksLogOption { off, on };
+
+// fenwix-inbox on a unix socket with nginx in front: /report is the inbox, /update an update
+// service whose checks nginx logs, /console/ the console.
 class InboxSite {
 public:
-    InboxSite(const TestStore& store, const SiteLimits& limits)
+    InboxSite(const TestStore& store, const SiteLimits& limits,
+              ChecksLogOption checks = ChecksLogOption::off)
         : store_(store),
           socket_(store.folder() + "/inbox.sock"),
+          checksLog_(store.folder() + "/checks.log"),
+          countChecks_(checks == ChecksLogOption::on),
           nginx_(NginxServer::Extra{
-              "    limit_req_zone $binary_remote_addr zone=reports:1m rate=" + limits.rate + ";\n",
-              "        location = /report {\n"
-              "            client_max_body_size " +
+              "    limit_req_zone $binary_remote_addr zone=reports:1m rate=" + limits.rate + ";\n" +
+                  consoleLines(checksLog_, socket_).http,
+              consoleLines(checksLog_, socket_).server +
+                  "        location = /report {\n"
+                  "            client_max_body_size " +
                   limits.maxBody +
                   ";\n"
                   "            limit_req zone=reports burst=" +
@@ -299,6 +354,8 @@ public:
     }
 
     std::string url() const { return nginx_.url("/report"); }
+    // The log nginx writes the update checks to; a test may write lines of its own there.
+    const std::string& checksLog() const { return checksLog_; }
     int port() const { return nginx_.port(); }
     pid_t worker() const { return worker_; }
     std::string workerLog() const { return readWhole(store_.folder() + "/worker.log"); }
@@ -316,6 +373,9 @@ private:
         std::vector<std::string> argv = {FENWIX_INBOX_PATH, "--listen", socket_};
         for (const std::string& arg : store_.workerArguments()) {
             argv.push_back(arg);
+        }
+        if (countChecks_) {
+            argv.insert(argv.end(), {"--checks-log", checksLog_});
         }
         std::vector<const char*> pointers;
         for (const std::string& arg : argv) {
@@ -345,17 +405,27 @@ private:
 
     const TestStore& store_;
     std::string socket_;
+    std::string checksLog_;
+    bool countChecks_;
     NginxServer nginx_;
     pid_t worker_ = -1;
 };
 
-// Sends request (the whole of it, head and body) to 127.0.0.1:port and returns the status code
-// of the answer, or 0 when none came. halfClose ends the sending side once all is sent, as a
-// client does that goes away before the body it announced is complete.
-inline int httpStatus(int port, const std::string& request, bool halfClose = false) {
+// Sends request (the whole of it, head and body) to 127.0.0.1:port from the loopback address
+// from and returns the whole answer, empty when none came. halfClose ends the sending side once
+// all is sent, as a client does that goes away before the body it announced is complete.
+inline std::string httpExchange(int port, const std::string& request, bool halfClose = false,
+                                const char* from = "127.0.0.1") {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        return 0;
+        return "";
+    }
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &source.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+        ::close(fd);
+        return "";
     }
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -382,10 +452,50 @@ inline int httpStatus(int port, const std::string& request, bool halfClose = fal
         }
     }
     ::close(fd);
-    if (answer.compare(0, 9, "HTTP/1.1 ") != 0 || answer.size() < 12) {
+    return answer;
+}
+
+// The status code of an answer, or 0 when there is none.
+inline int statusOf(const std::string& answer) {
+    if ((answer.compare(0, 9, "HTTP/1.1 ") != 0 && answer.compare(0, 9, "HTTP/1.0 ") != 0) ||
+        answer.size() < 12) {
         return 0;
     }
     return std::atoi(answer.substr(9, 3).c_str());
+}
+
+inline int httpStatus(int port, const std::string& request, bool halfClose = false) {
+    return statusOf(httpExchange(port, request, halfClose));
+}
+
+// A GET of path as HTTP/1.0, so that nginx sends the body whole, without chunks.
+inline std::string getRequest(const std::string& path) {
+    return "GET " + path + " HTTP/1.0\r\nhost: 127.0.0.1\r\n\r\n";
+}
+
+// The body of an answer, after its head.
+inline std::string bodyOf(const std::string& answer) {
+    const std::size_t end = answer.find("\r\n\r\n");
+    return end == std::string::npos ? "" : answer.substr(end + 4);
+}
+
+// The value of header name (in lower case) of an answer's head; empty when it has none.
+inline std::string headerOf(const std::string& answer, const std::string& name) {
+    std::istringstream head(answer.substr(0, answer.find("\r\n\r\n")));
+    for (std::string line; std::getline(head, line);) {
+        std::string lower = line.substr(0, line.find(':'));
+        for (char& c : lower) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (lower == name && line.find(':') != std::string::npos) {
+            std::string value = line.substr(line.find(':') + 1);
+            while (!value.empty() && (value.front() == ' ' || value.back() == '\r')) {
+                value.erase(value.front() == ' ' ? 0 : value.size() - 1, 1);
+            }
+            return value;
+        }
+    }
+    return "";
 }
 
 // A POST of body to /report with the given content type, as one request that closes.

@@ -15,7 +15,7 @@ namespace inbox {
 namespace {
 
 Response answer(int status, const char* reason, const std::string& text) {
-    return Response{status, reason, text + "\n"};
+    return Response{status, reason, text + "\n", "text/plain", {}};
 }
 
 // The media type without parameters, in lower case.
@@ -43,7 +43,9 @@ std::string utcNow() {
 
 Response Inbox::handle(const Request& request) {
     if (request.method != "POST") {
-        return answer(405, "Method Not Allowed", "reports are posted");
+        Response refused = answer(405, "Method Not Allowed", "reports are posted");
+        refused.headers.emplace_back("Allow: POST");
+        return refused;
     }
     if (mediaType(request.contentType) != "application/x-www-form-urlencoded") {
         return answer(415, "Unsupported Media Type",

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace inbox {
 
@@ -17,6 +18,8 @@ constexpr std::size_t kDefaultMaxBodyBytes = 64 * 1024;
 
 struct Request {
     std::string method;
+    // The path nginx matched (DOCUMENT_URI): decoded, without the query.
+    std::string path;
     std::string contentType;
     // What CONTENT_LENGTH says; -1 when it is missing or not a number.
     long long contentLength = -1;
@@ -29,6 +32,9 @@ struct Response {
     int status = 200;
     std::string reason;
     std::string text;
+    std::string contentType = "text/plain";
+    // Header lines besides the status and the type, each "Name: value".
+    std::vector<std::string> headers;
 };
 
 class Inbox {

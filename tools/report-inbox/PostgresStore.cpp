@@ -1,3 +1,4 @@
+#include "ConsoleSchema.h"
 #include "ReportStore.h"
 #include "Schema.h"
 #include "StoreRows.h"
@@ -94,7 +95,121 @@ public:
         return all;
     }
 
+    std::vector<DayCount> reportsPerDay() override {
+        reconnectWhenLost();
+        const Result result = run(kSelectReportsPerDay, {}, PGRES_TUPLES_OK);
+        std::vector<DayCount> all;
+        for (int row = 0; row < PQntuples(result.get()); ++row) {
+            all.push_back(DayCount{cell(result.get(), row, 0),
+                                   cell(result.get(), row, 1).value_or(""),
+                                   number(result.get(), row, 2)});
+        }
+        return all;
+    }
+
+    std::vector<GroupSummary> topGroups() override {
+        reconnectWhenLost();
+        const Result result = run(kSelectTopGroups, {}, PGRES_TUPLES_OK);
+        std::vector<GroupSummary> all;
+        for (int row = 0; row < PQntuples(result.get()); ++row) {
+            GroupSummary summary;
+            ReportGroup& group = summary.group;
+            group.product = cell(result.get(), row, 0);
+            group.signature = cell(result.get(), row, 1).value_or("");
+            group.count = number(result.get(), row, 2);
+            group.firstId = number(result.get(), row, 3);
+            group.firstAt = cell(result.get(), row, 4).value_or("");
+            group.lastAt = cell(result.get(), row, 5).value_or("");
+            summary.groupsOfGameSet = number(result.get(), row, 6);
+            summary.customText = cell(result.get(), row, 7);
+            all.push_back(std::move(summary));
+        }
+        return all;
+    }
+
+    std::vector<StoredReport> latestReports() override {
+        reconnectWhenLost();
+        const Result result = run(kSelectLatestReports, {}, PGRES_TUPLES_OK, 0, true);
+        std::vector<StoredReport> all;
+        for (int row = 0; row < PQntuples(result.get()); ++row) {
+            std::vector<Cell> cells;
+            for (int column = 1; column < PQnfields(result.get()); ++column) {
+                cells.push_back(cell(result.get(), row, column));
+            }
+            all.push_back(reportFromRow(bigEndian(result.get(), row, 0), cells));
+        }
+        return all;
+    }
+
+    void createCheckTables() override {
+        reconnectWhenLost();
+        run(kCreateUpdateChecks, {}, PGRES_COMMAND_OK);
+        run(kCreateChecksLog, {}, PGRES_COMMAND_OK);
+        run(kStartChecksLog, {}, PGRES_COMMAND_OK);
+    }
+
+    CheckLogPosition checkLogPosition() override {
+        reconnectWhenLost();
+        const Result result = run(kSelectChecksLog, {}, PGRES_TUPLES_OK);
+        if (PQntuples(result.get()) != 1) {
+            throw StoreError("PostgreSQL: the checks log's position is missing");
+        }
+        return CheckLogPosition{cell(result.get(), 0, 0).value_or(""), number(result.get(), 0, 1),
+                                number(result.get(), 0, 2), number(result.get(), 0, 3)};
+    }
+
+    bool addChecks(const CheckLogPosition& from, const CheckLogPosition& to,
+                   const std::vector<CheckCount>& counts) override {
+        reconnectWhenLost();
+        run("BEGIN", {}, PGRES_COMMAND_OK);
+        try {
+            // The update locks the position's row, so a second worker waits here and then finds
+            // the position moved.
+            const Result moved =
+                run(kMoveChecksLog,
+                    {to.fileId, std::to_string(to.readTo), std::to_string(to.lines),
+                     std::to_string(to.malformed), from.fileId, std::to_string(from.readTo)},
+                    PGRES_COMMAND_OK);
+            if (std::string(PQcmdTuples(moved.get())) != "1") {
+                run("ROLLBACK", {}, PGRES_COMMAND_OK);
+                return false;
+            }
+            for (const CheckCount& count : counts) {
+                run(kAddChecks,
+                    {count.gameSet, count.version, count.day, std::to_string(count.count)},
+                    PGRES_COMMAND_OK);
+            }
+            run("COMMIT", {}, PGRES_COMMAND_OK);
+        } catch (...) {
+            const Result rolledBack(PQexec(connection_.get(), "ROLLBACK"));
+            throw;
+        }
+        return true;
+    }
+
+    std::vector<CheckCount> checkCounts() override {
+        reconnectWhenLost();
+        const Result result = run(kSelectChecks, {}, PGRES_TUPLES_OK);
+        std::vector<CheckCount> all;
+        for (int row = 0; row < PQntuples(result.get()); ++row) {
+            all.push_back(CheckCount{
+                cell(result.get(), row, 0).value_or(""), cell(result.get(), row, 1).value_or(""),
+                cell(result.get(), row, 2).value_or(""), number(result.get(), row, 3)});
+        }
+        return all;
+    }
+
 private:
+    // A BIGINT of a binary result: 8 bytes in network order.
+    static std::int64_t bigEndian(const PGresult* result, int row, int column) {
+        const char* bytes = PQgetvalue(result, row, column);
+        std::uint64_t value = 0;
+        for (int i = 0; i < PQgetlength(result, row, column); ++i) {
+            value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+        }
+        return static_cast<std::int64_t>(value);
+    }
+
     [[noreturn]] void fail(const std::string& what) {
         std::string message = connection_ ? PQerrorMessage(connection_.get()) : "out of memory";
         while (!message.empty() && message.back() == '\n') {

@@ -1,3 +1,4 @@
+#include "ConsoleSchema.h"
 #include "ReportStore.h"
 #include "Schema.h"
 #include "StoreRows.h"
@@ -56,15 +57,7 @@ public:
 
     std::int64_t add(const StoredReport& report) override {
         const Statement statement = prepare(kInsert);
-        const std::vector<Cell> values = insertParameters(report);
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            const int index = static_cast<int>(i) + 1;
-            const int bound =
-                values[i] ? sqlite3_bind_text(statement.get(), index, values[i]->data(),
-                                              static_cast<int>(values[i]->size()), SQLITE_TRANSIENT)
-                          : sqlite3_bind_null(statement.get(), index);
-            check(bound, "binding a report");
-        }
+        bind(statement, insertParameters(report), "binding a report");
         check(sqlite3_bind_blob(statement.get(), kRawParameter, report.raw.data(),
                                 static_cast<int>(report.raw.size()), SQLITE_TRANSIENT),
               "binding a report");
@@ -78,18 +71,103 @@ public:
         return id;
     }
 
-    std::vector<StoredReport> reports() override {
-        const Statement statement = prepare(kSelectReports);
-        std::vector<StoredReport> all;
+    std::vector<StoredReport> reports() override { return reportRows(kSelectReports); }
+
+    std::vector<DayCount> reportsPerDay() override {
+        const Statement statement = prepare(kSelectReportsPerDay);
+        std::vector<DayCount> all;
         int stepped = 0;
         while ((stepped = sqlite3_step(statement.get())) == SQLITE_ROW) {
-            std::vector<Cell> cells;
-            for (int i = 1; i < sqlite3_column_count(statement.get()); ++i) {
-                cells.push_back(column(statement.get(), i));
-            }
-            all.push_back(reportFromRow(sqlite3_column_int64(statement.get(), 0), cells));
+            all.push_back(DayCount{column(statement.get(), 0),
+                                   column(statement.get(), 1).value_or(""),
+                                   sqlite3_column_int64(statement.get(), 2)});
         }
-        check(stepped == SQLITE_DONE ? SQLITE_OK : stepped, "reading reports");
+        check(stepped == SQLITE_DONE ? SQLITE_OK : stepped, "reading reports per day");
+        return all;
+    }
+
+    std::vector<GroupSummary> topGroups() override {
+        const Statement statement = prepare(kSelectTopGroups);
+        std::vector<GroupSummary> all;
+        int stepped = 0;
+        while ((stepped = sqlite3_step(statement.get())) == SQLITE_ROW) {
+            GroupSummary summary;
+            ReportGroup& group = summary.group;
+            group.product = column(statement.get(), 0);
+            group.signature = column(statement.get(), 1).value_or("");
+            group.count = sqlite3_column_int64(statement.get(), 2);
+            group.firstId = sqlite3_column_int64(statement.get(), 3);
+            group.firstAt = column(statement.get(), 4).value_or("");
+            group.lastAt = column(statement.get(), 5).value_or("");
+            summary.groupsOfGameSet = sqlite3_column_int64(statement.get(), 6);
+            summary.customText = column(statement.get(), 7);
+            all.push_back(std::move(summary));
+        }
+        check(stepped == SQLITE_DONE ? SQLITE_OK : stepped, "reading groups");
+        return all;
+    }
+
+    std::vector<StoredReport> latestReports() override { return reportRows(kSelectLatestReports); }
+
+    void createCheckTables() override {
+        execute(kCreateUpdateChecks);
+        execute(kCreateChecksLog);
+        execute(kStartChecksLog);
+    }
+
+    CheckLogPosition checkLogPosition() override {
+        const Statement statement = prepare(kSelectChecksLog);
+        if (sqlite3_step(statement.get()) != SQLITE_ROW) {
+            fail("reading the checks log's position");
+        }
+        return CheckLogPosition{
+            column(statement.get(), 0).value_or(""), sqlite3_column_int64(statement.get(), 1),
+            sqlite3_column_int64(statement.get(), 2), sqlite3_column_int64(statement.get(), 3)};
+    }
+
+    bool addChecks(const CheckLogPosition& from, const CheckLogPosition& to,
+                   const std::vector<CheckCount>& counts) override {
+        // IMMEDIATE: the write lock first, so that two workers never both read the old position.
+        execute("BEGIN IMMEDIATE");
+        try {
+            const Statement move = prepare(kMoveChecksLog);
+            bind(move,
+                 {to.fileId, std::to_string(to.readTo), std::to_string(to.lines),
+                  std::to_string(to.malformed), from.fileId, std::to_string(from.readTo)},
+                 "binding the checks log's position");
+            if (sqlite3_step(move.get()) != SQLITE_DONE) {
+                fail("moving the checks log's position");
+            }
+            if (sqlite3_changes(db_.get()) == 0) {
+                execute("ROLLBACK");
+                return false;
+            }
+            for (const CheckCount& count : counts) {
+                const Statement add = prepare(kAddChecks);
+                bind(add, {count.gameSet, count.version, count.day, std::to_string(count.count)},
+                     "binding update checks");
+                if (sqlite3_step(add.get()) != SQLITE_DONE) {
+                    fail("adding update checks");
+                }
+            }
+            execute("COMMIT");
+        } catch (...) {
+            sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+        return true;
+    }
+
+    std::vector<CheckCount> checkCounts() override {
+        const Statement statement = prepare(kSelectChecks);
+        std::vector<CheckCount> all;
+        int stepped = 0;
+        while ((stepped = sqlite3_step(statement.get())) == SQLITE_ROW) {
+            all.push_back(CheckCount{
+                column(statement.get(), 0).value_or(""), column(statement.get(), 1).value_or(""),
+                column(statement.get(), 2).value_or(""), sqlite3_column_int64(statement.get(), 3)});
+        }
+        check(stepped == SQLITE_DONE ? SQLITE_OK : stepped, "reading update checks");
         return all;
     }
 
@@ -112,6 +190,22 @@ public:
     }
 
 private:
+    // Reports from a query with kSelectReports's columns.
+    std::vector<StoredReport> reportRows(const char* sql) {
+        const Statement statement = prepare(sql);
+        std::vector<StoredReport> all;
+        int stepped = 0;
+        while ((stepped = sqlite3_step(statement.get())) == SQLITE_ROW) {
+            std::vector<Cell> cells;
+            for (int i = 1; i < sqlite3_column_count(statement.get()); ++i) {
+                cells.push_back(column(statement.get(), i));
+            }
+            all.push_back(reportFromRow(sqlite3_column_int64(statement.get(), 0), cells));
+        }
+        check(stepped == SQLITE_DONE ? SQLITE_OK : stepped, "reading reports");
+        return all;
+    }
+
     [[noreturn]] void fail(const std::string& what) {
         throw StoreError("SQLite: " + what + ": " +
                          (db_ != nullptr ? sqlite3_errmsg(db_.get()) : "out of memory"));
@@ -123,6 +217,17 @@ private:
     }
     void execute(const char* sql) {
         check(sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr), sql);
+    }
+    // values as text parameters $1, $2, ... (NULL for an empty cell).
+    void bind(const Statement& statement, const std::vector<Cell>& values, const char* what) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const int index = static_cast<int>(i) + 1;
+            const int bound =
+                values[i] ? sqlite3_bind_text(statement.get(), index, values[i]->data(),
+                                              static_cast<int>(values[i]->size()), SQLITE_TRANSIENT)
+                          : sqlite3_bind_null(statement.get(), index);
+            check(bound, what);
+        }
     }
     Statement prepare(const char* sql) {
         sqlite3_stmt* statement = nullptr;

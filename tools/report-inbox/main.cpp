@@ -1,5 +1,7 @@
 // fenwix-inbox: the error-report inbox, a FastCGI worker behind nginx (fastcgi_pass). It answers
 // one request at a time on the socket it listens on; see docs/REPORT_INBOX.md.
+#include "ChecksLog.h"
+#include "Console.h"
 #include "Inbox.h"
 #include "ReportStore.h"
 
@@ -16,15 +18,19 @@ namespace {
 
 const char* const kUsage =
     "usage: fenwix-inbox --listen SOCKET [--store FILE | --postgres CONNECTION] [--max-bytes N]\n"
+    "                    [--checks-log LOG]\n"
     "  SOCKET      a unix socket path, or 127.0.0.1:PORT\n"
     "  FILE        the SQLite store (default: inbox.db)\n"
     "  CONNECTION  a libpq connection string; the reports go to PostgreSQL instead\n"
-    "  N           the largest body taken, in bytes (default: 65536)\n";
+    "  N           the largest body taken, in bytes (default: 65536)\n"
+    "  LOG         nginx's log of update checks (log_format fenwix_checks), counted for the\n"
+    "              console's versions\n";
 
 struct Options {
     std::string listen;
     std::string sqlite = "inbox.db";
     std::string postgres;
+    std::string checksLog;
     std::size_t maxBytes = inbox::kDefaultMaxBodyBytes;
 };
 
@@ -41,6 +47,8 @@ bool parse(int argc, char** argv, Options* options) {
             options->sqlite = value;
         } else if (name == "--postgres") {
             options->postgres = value;
+        } else if (name == "--checks-log") {
+            options->checksLog = value;
         } else if (name == "--max-bytes") {
             char* end = nullptr;
             const unsigned long long bytes = std::strtoull(value.c_str(), &end, 10);
@@ -68,12 +76,13 @@ long long contentLength(const std::string& text) {
     return std::stoll(text);
 }
 
-void serve(inbox::Inbox& inbox, int socket) {
+void serve(inbox::Inbox& inbox, inbox::Console& console, int socket) {
     FCGX_Request request;
     FCGX_InitRequest(&request, socket, 0);
     while (FCGX_Accept_r(&request) >= 0) {
         inbox::Request in;
         in.method = parameter(request, "REQUEST_METHOD");
+        in.path = parameter(request, "DOCUMENT_URI");
         in.contentType = parameter(request, "CONTENT_TYPE");
         in.contentLength = contentLength(parameter(request, "CONTENT_LENGTH"));
         in.readBody = [&request](std::size_t length) {
@@ -90,10 +99,15 @@ void serve(inbox::Inbox& inbox, int socket) {
             body.resize(got);
             return body;
         };
-        const inbox::Response out = inbox.handle(in);
-        const std::string head = "Status: " + std::to_string(out.status) + " " + out.reason +
-                                 "\r\nContent-Type: text/plain\r\n" +
-                                 (out.status == 405 ? "Allow: POST\r\n" : "") + "\r\n";
+        const bool forConsole =
+            in.path.compare(0, inbox::kConsoleApiPath.size(), inbox::kConsoleApiPath) == 0;
+        const inbox::Response out = forConsole ? console.handle(in) : inbox.handle(in);
+        std::string head = "Status: " + std::to_string(out.status) + " " + out.reason +
+                           "\r\nContent-Type: " + out.contentType + "\r\n";
+        for (const std::string& line : out.headers) {
+            head += line + "\r\n";
+        }
+        head += "\r\n";
         FCGX_PutStr(head.data(), static_cast<int>(head.size()), request.out);
         FCGX_PutStr(out.text.data(), static_cast<int>(out.text.size()), request.out);
         FCGX_Finish_r(&request);
@@ -114,6 +128,11 @@ int main(int argc, char** argv) {
             options.postgres.empty() ? inbox::openSqliteStore(options.sqlite)
                                      : inbox::openPostgresStore(options.postgres);
         inbox::Inbox inbox(*store, options.maxBytes);
+        std::unique_ptr<inbox::ChecksLog> checksLog;
+        if (!options.checksLog.empty()) {
+            checksLog = std::make_unique<inbox::ChecksLog>(options.checksLog, *store);
+        }
+        inbox::Console console(*store, checksLog.get());
         if (FCGX_Init() != 0) {
             std::cerr << "fenwix-inbox: FastCGI cannot be initialised\n";
             return 1;
@@ -123,7 +142,7 @@ int main(int argc, char** argv) {
             std::cerr << "fenwix-inbox: cannot listen on " << options.listen << "\n";
             return 1;
         }
-        serve(inbox, socket);
+        serve(inbox, console, socket);
     } catch (const std::exception& error) {
         std::cerr << "fenwix-inbox: " << error.what() << "\n";
         return 1;
