@@ -1,5 +1,6 @@
 #include "CheckLine.h"
 
+#include "FormData.h"
 #include "ReportFields.h"
 
 #include <array>
@@ -11,27 +12,6 @@ namespace inbox {
 namespace {
 
 constexpr std::size_t kMaxGameSetDigits = 10;
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// The byte written by the two hexadecimal digits at text[at], or -1.
-int hexByte(std::string_view text, std::size_t at) {
-    if (at + 1 >= text.size() || hexValue(text[at]) < 0 || hexValue(text[at + 1]) < 0) {
-        return -1;
-    }
-    return hexValue(text[at]) * 16 + hexValue(text[at + 1]);
-}
 
 // nginx's log escapes first (\xHH), then the query's percent-encoding.
 std::optional<std::string> decodeArgument(std::string_view logged) {

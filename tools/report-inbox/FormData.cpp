@@ -27,9 +27,8 @@ std::string decode(std::string_view text) {
         const char c = text[i];
         if (c == '+') {
             out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-                   hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+        } else if (const int byte = c == '%' ? hexByte(text, i + 1) : -1; byte >= 0) {
+            out += static_cast<char>(byte);
             i += 2;
         } else {
             out += c;
@@ -39,6 +38,13 @@ std::string decode(std::string_view text) {
 }
 
 }  // namespace
+
+int hexByte(std::string_view text, std::size_t at) {
+    if (at + 1 >= text.size() || hexValue(text[at]) < 0 || hexValue(text[at + 1]) < 0) {
+        return -1;
+    }
+    return hexValue(text[at]) * 16 + hexValue(text[at + 1]);
+}
 
 std::optional<std::string> formField(std::string_view body, std::string_view name) {
     std::size_t at = 0;

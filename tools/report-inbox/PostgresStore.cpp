@@ -36,6 +36,18 @@ std::int64_t number(const PGresult* result, int row, int column) {
 
 // Every statement runs on its own in autocommit: an insert that returns its id is committed, and
 // with PostgreSQL's default synchronous_commit it is on disk.
+// A group from the first six columns of a row, in the order the group queries give them.
+ReportGroup groupAt(const PGresult* result, int row) {
+    ReportGroup group;
+    group.product = cell(result, row, 0);
+    group.signature = cell(result, row, 1).value_or("");
+    group.count = number(result, row, 2);
+    group.firstId = number(result, row, 3);
+    group.firstAt = cell(result, row, 4).value_or("");
+    group.lastAt = cell(result, row, 5).value_or("");
+    return group;
+}
+
 class PostgresStore : public ReportStore {
 public:
     explicit PostgresStore(const std::string& connection)
@@ -83,14 +95,7 @@ public:
         const Result result = run(kSelectGroups, {}, PGRES_TUPLES_OK);
         std::vector<ReportGroup> all;
         for (int row = 0; row < PQntuples(result.get()); ++row) {
-            ReportGroup group;
-            group.product = cell(result.get(), row, 0);
-            group.signature = cell(result.get(), row, 1).value_or("");
-            group.count = number(result.get(), row, 2);
-            group.firstId = number(result.get(), row, 3);
-            group.firstAt = cell(result.get(), row, 4).value_or("");
-            group.lastAt = cell(result.get(), row, 5).value_or("");
-            all.push_back(std::move(group));
+            all.push_back(groupAt(result.get(), row));
         }
         return all;
     }
@@ -113,13 +118,7 @@ public:
         std::vector<GroupSummary> all;
         for (int row = 0; row < PQntuples(result.get()); ++row) {
             GroupSummary summary;
-            ReportGroup& group = summary.group;
-            group.product = cell(result.get(), row, 0);
-            group.signature = cell(result.get(), row, 1).value_or("");
-            group.count = number(result.get(), row, 2);
-            group.firstId = number(result.get(), row, 3);
-            group.firstAt = cell(result.get(), row, 4).value_or("");
-            group.lastAt = cell(result.get(), row, 5).value_or("");
+            summary.group = groupAt(result.get(), row);
             summary.groupsOfGameSet = number(result.get(), row, 6);
             summary.customText = cell(result.get(), row, 7);
             all.push_back(std::move(summary));

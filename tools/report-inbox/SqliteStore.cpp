@@ -36,6 +36,18 @@ Cell column(sqlite3_stmt* statement, int index) {
     return bytes == nullptr ? std::string() : std::string(static_cast<const char*>(bytes), size);
 }
 
+// A group from the first six columns of a row, in the order the group queries give them.
+ReportGroup groupAt(sqlite3_stmt* statement) {
+    ReportGroup group;
+    group.product = column(statement, 0);
+    group.signature = column(statement, 1).value_or("");
+    group.count = sqlite3_column_int64(statement, 2);
+    group.firstId = sqlite3_column_int64(statement, 3);
+    group.firstAt = column(statement, 4).value_or("");
+    group.lastAt = column(statement, 5).value_or("");
+    return group;
+}
+
 class SqliteStore : public ReportStore {
 public:
     explicit SqliteStore(const std::string& path) {
@@ -92,13 +104,7 @@ public:
         int stepped = 0;
         while ((stepped = sqlite3_step(statement.get())) == SQLITE_ROW) {
             GroupSummary summary;
-            ReportGroup& group = summary.group;
-            group.product = column(statement.get(), 0);
-            group.signature = column(statement.get(), 1).value_or("");
-            group.count = sqlite3_column_int64(statement.get(), 2);
-            group.firstId = sqlite3_column_int64(statement.get(), 3);
-            group.firstAt = column(statement.get(), 4).value_or("");
-            group.lastAt = column(statement.get(), 5).value_or("");
+            summary.group = groupAt(statement.get());
             summary.groupsOfGameSet = sqlite3_column_int64(statement.get(), 6);
             summary.customText = column(statement.get(), 7);
             all.push_back(std::move(summary));
@@ -176,14 +182,7 @@ public:
         std::vector<ReportGroup> all;
         int stepped = 0;
         while ((stepped = sqlite3_step(statement.get())) == SQLITE_ROW) {
-            ReportGroup group;
-            group.product = column(statement.get(), 0);
-            group.signature = column(statement.get(), 1).value_or("");
-            group.count = sqlite3_column_int64(statement.get(), 2);
-            group.firstId = sqlite3_column_int64(statement.get(), 3);
-            group.firstAt = column(statement.get(), 4).value_or("");
-            group.lastAt = column(statement.get(), 5).value_or("");
-            all.push_back(std::move(group));
+            all.push_back(groupAt(statement.get()));
         }
         check(stepped == SQLITE_DONE ? SQLITE_OK : stepped, "reading groups");
         return all;
