@@ -29,6 +29,7 @@ wait_for_line() {
 
 grep -qF "update service: $address/update" "$out.txt" || { cat "$out.txt"; exit 1; }
 grep -qF "report inbox: $address/report" "$out.txt" || { cat "$out.txt"; exit 1; }
+grep -qF "console: $address/console/" "$out.txt" || { cat "$out.txt"; exit 1; }
 grep -qF "public key: $(cat "$out/update.pub")" "$out.txt" || { cat "$out.txt"; exit 1; }
 
 expect "$(body '/update?s=701&g=70&v=%31%2E%30&pid=1' | head -4)" "CheckDownloadableUpdate

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The publisher's half on loopback, for development and the demos: the sample catalogue published
 # by fenwix-publish with its answers signed, served by nginx with the routing the tool wrote, and
-# the report inbox (fenwix-inbox, a FastCGI worker) behind nginx at /report.
+# the report inbox (fenwix-inbox, a FastCGI worker) behind nginx at /report, with its console
+# (tools/report-inbox/console/ and the worker's API at /console/api/) for 127.0.0.1 alone.
 #
 #   serve.sh start BUILD FOLDER   publishes into FOLDER, starts the inbox and nginx, prints the
 #                                 addresses (and writes nginx's port into FOLDER/port)
@@ -10,11 +11,12 @@
 # FOLDER holds everything: the key pair made once for it with fenwix-sign keygen (update.key,
 # the secret key, the caller's alone; update.pub, the public key games are given as "updatekey"),
 # the site and routing, nginx's configuration and logs (access.log; checks.log, one line per
-# update check: time, game set, version), the inbox's socket, store (inbox.db, SQLite) and
-# log (inbox.log). Nothing outside it is written; nginx and the inbox run as the calling user.
+# update check: time, game set, version, which the worker reads for the console), the inbox's
+# socket, store (inbox.db, SQLite) and log (inbox.log). Nothing outside it is written; nginx and the inbox run as the calling user.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
+console="$(dirname "$here")/report-inbox/console"
 command=${1:-}
 usage() {
     echo "usage: serve.sh start BUILD FOLDER | serve.sh stop FOLDER" >&2
@@ -79,7 +81,7 @@ fi
 # this script's output to its end is not kept waiting by it.
 rm -f "$socket"
 "$build/tools/fenwix-inbox" --listen "$socket" --store "$folder/inbox.db" \
-    </dev/null >>"$folder/inbox.log" 2>&1 &
+    --checks-log "$folder/checks.log" </dev/null >>"$folder/inbox.log" 2>&1 &
 echo $! >"$folder/inbox.pid"
 for _ in $(seq 100); do
     [ -S "$socket" ] && break
@@ -148,6 +150,18 @@ http {
             include /etc/nginx/fastcgi_params;
             fastcgi_pass unix:$socket;
         }
+        # The console reads every report: the machine's own browser alone.
+        location /console/ {
+            alias $console/;
+            allow 127.0.0.1;
+            deny all;
+        }
+        location /console/api/ {
+            allow 127.0.0.1;
+            deny all;
+            include /etc/nginx/fastcgi_params;
+            fastcgi_pass unix:$socket;
+        }
     }
 }
 CONF
@@ -165,4 +179,5 @@ echo "$port" >"$folder/port"
 address="http://127.0.0.1:$port"
 echo "update service: $address/update (e.g. ?s=701&g=70&v=%31%2E%30&pid=1)"
 echo "report inbox: $address/report (reports stored in $folder/inbox.db)"
+echo "console: $address/console/ (from this machine alone)"
 echo "public key: $(cat "$folder/update.pub") ($folder/update.pub, the games' updatekey)"
