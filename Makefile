@@ -9,14 +9,15 @@ JOBS := $(shell nproc)
 # libcrypto (the archives' SHA-256), Xlib, cairo, pango, and the metric-compatible fonts the
 # windows' sizes assume. Tests and benchmarks: GoogleTest, Google Benchmark, and the real programs
 # the tests talk to (nginx, zip, curl, libcurl as a benchmark peer, Xvfb, xdotool, ImageMagick,
-# and openssl, with which the development update service signs its answer). The error-report
-# inbox (tools/report-inbox): FastCGI, libpq, and PostgreSQL's server, which its tests start in a
-# throwaway cluster; its console's tests read the JSON answers with nlohmann-json and load the
-# page in headless Chromium (its console messages, the page after its scripts ran, a screenshot).
+# and openssl, with which fenwix-sign's test makes a block with standard tools). The error-report
+# inbox (tools/report-inbox): FastCGI, libpq, PostgreSQL's server, which its tests start in a
+# throwaway cluster, and sqlite3, with which the demos and make serve's test read its store; its
+# console's tests read the JSON answers with nlohmann-json and load the page in headless Chromium
+# (its console messages, the page after its scripts ran, a screenshot).
 DEBIAN_PACKAGES := cmake make g++ pkg-config libace-dev libsqlite3-dev zlib1g-dev libminizip-dev \
 	libsodium-dev libx11-dev libcairo2-dev libpango1.0-dev fonts-liberation2 googletest libgtest-dev \
 	libgmock-dev libbenchmark-dev nginx-light zip unzip curl libcurl4-openssl-dev xvfb xdotool \
-	imagemagick openssl libssl-dev libfcgi-dev libpq-dev postgresql \
+	imagemagick openssl libssl-dev libfcgi-dev libpq-dev postgresql sqlite3 \
 	nlohmann-json3-dev chromium
 
 # The benchmarks only (make bench): strace counts the system calls of an operation.
@@ -69,17 +70,17 @@ $(BUILD_DIR)/CMakeCache.txt: | deps
 build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The sample game against the development update service (see README); without a display it
-# plays by itself on Xvfb and leaves screenshots in demo-out/.
+# The sample game against the publisher's half on loopback (tools/publish-sample/serve.sh, see
+# README); without a display it plays by itself on Xvfb and leaves screenshots in demo-out/.
 demo: build
 	tools/demo/demo.sh $(BUILD_DIR) demo-out
 
-# The sample catalogue (tools/publish-sample/) published by fenwix-publish and served by nginx on
-# loopback; prints the address. tools/publish-sample/serve.sh stop serve-out stops it.
+# The publisher's half on loopback: the sample catalogue (tools/publish-sample/) published signed
+# by fenwix-publish and served by nginx, and the report inbox behind it; prints the addresses.
+# Everything is in serve-out/.
 serve: build
 	tools/publish-sample/serve.sh start $(BUILD_DIR) serve-out
-	@echo "update check: <address>/update?s=701&g=70&v=%31%2E%30&pid=1; stop with" \
-	  "tools/publish-sample/serve.sh stop serve-out"
+	@echo "stop with: tools/publish-sample/serve.sh stop serve-out"
 
 # The Linux suite, then the Windows one.
 test: build windows
@@ -155,21 +156,23 @@ windows:
 	cmake --build $(WINDOWS_DIR)/i686 -j $(JOBS) --target fenwix
 
 # The sample game for Windows under wine64 on Xvfb, played by itself as make demo plays it on
-# Linux; screenshots in demo-out-windows/.
-demo-windows: windows
-	tools/demo/demo-windows.sh $(WINDOWS_DIR)/x86_64 demo-out-windows
+# Linux, against the publisher's half that the Linux build's tools run; screenshots in
+# demo-out-windows/.
+demo-windows: build windows
+	FENWIX_TOOLS_BUILD=$(BUILD_DIR) tools/demo/demo-windows.sh $(WINDOWS_DIR)/x86_64 demo-out-windows
 
 # The 64-bit programs and packaging tests under wine64; the 32-bit DLL's exports are read from the
-# file; make demo-windows from start to end, in a prefix of its own.
+# file; make demo-windows from start to end, in a prefix of its own. The update service of the
+# game tests and the demo runs the Linux build's tools.
 define windows_suite
-tools/windows/run-tests.sh $(WINDOWS_DIR)/x86_64 $(WINDOWS_DIR)/x86_64/tests/*_tests.exe \
+FENWIX_TOOLS_BUILD=$(BUILD_DIR) tools/windows/run-tests.sh $(WINDOWS_DIR)/x86_64 $(WINDOWS_DIR)/x86_64/tests/*_tests.exe \
   tests/packaging/windows_exports_test.sh tests/packaging/windows_game_test.sh \
   tests/packaging/c_game_test.sh
 sh tests/packaging/windows_exports_test.sh $(WINDOWS_DIR)/i686 .
-sh tests/demo/demo_test.sh $(WINDOWS_DIR)/x86_64 . $(WINDOWS_DIR)/x86_64/demo-out
+FENWIX_TOOLS_BUILD=$(BUILD_DIR) sh tests/demo/demo_test.sh $(WINDOWS_DIR)/x86_64 . $(WINDOWS_DIR)/x86_64/demo-out
 endef
 
-windows-test: windows
+windows-test: build windows
 	$(windows_suite)
 
 format:

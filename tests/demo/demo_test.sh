@@ -2,8 +2,8 @@
 # A demo from start to end, make demo's headless path for a Linux build and make demo-windows for
 # a Windows one: the update check, with the service's public key in the store, finds 1.1 and
 # brings both ads (so the signed answer and both archives were verified), the round is played and
-# scored, the ad shown is the one that names no installed game, the error report reaches the
-# report address, and every step left its screenshot.
+# scored, the ad shown is the one that names no installed game, the error report is stored in the
+# report inbox, every step left its screenshot, and nothing the demo started still runs.
 # Usage: demo_test.sh BUILD_FOLDER SOURCE_FOLDER OUT_FOLDER
 set -eu
 build=$1
@@ -35,7 +35,7 @@ expect "   ad 12"
 expect "== signatures: the update answer and the archives of ads 11 and 12 were verified with the service's key"
 grep -q "round 1: [0-9]* targets hit" "$log" || { echo "FAILED: no round was scored"; exit 1; }
 expect "$page"
-expect "== error report: 1 posted"
+expect "== error report: stored in the inbox as report 1 (game set 70)"
 if grep -q "ads.11.index.html" "$log"; then
     echo "FAILED: ad 11 names an installed game and must not be shown"
     exit 1
@@ -44,4 +44,5 @@ for shot in $shots; do
     [ -s "$out/$shot.png" ] || { echo "FAILED: no screenshot $shot"; exit 1; }
 done
 [ -z "$(pgrep -f "$out/service/nginx.conf" || true)" ] || { echo "FAILED: nginx still runs"; exit 1; }
+[ -z "$(pgrep -f "$out/service/inbox.sock" || true)" ] || { echo "FAILED: the inbox still runs"; exit 1; }
 echo "demo ran end to end"

@@ -1,6 +1,6 @@
 /* A game written in C, built with the C compiler against the installed fenwix_c.h (as C89):
  * it starts stand-alone, reads its record, keeps a high-score list, asks whether an update
- * check is due, makes the check against the development update service and runs a function on
+ * check is due, makes the check against the sample update service and runs a function on
  * a background thread. The store holds the demo's records (game 7001: game set 70, version 1.0
  * installed, a check due) and the service offers 1.1. Exits 0 when every answer is the one the
  * store and the service hold; each wrong one is printed. */

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs a build into a fresh prefix and builds tests/packaging/c_game.c with the C compiler
 # against the installed fenwix_c.h, as C89 with every warning an error; fills the machine store
-# with the demo's .reg text, starts the development update service (nginx on loopback) and runs
+# with the demo's .reg text, starts the sample update service (nginx on loopback) and runs
 # the game, which checks its own answers.
 #
 # A Linux build: gcc through pkg-config and libfenwix.so, the store filled with fenwix-reg.

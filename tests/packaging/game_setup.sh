@@ -1,18 +1,24 @@
 # What the game tests share, sourced with build and source set: a work folder removed at the end,
-# the build installed into $prefix, the development update service (nginx on loopback) on $port,
+# the build installed into $prefix, the publisher's half on loopback (tools/publish-sample/serve.sh:
+# the sample catalogue published and served by nginx, the report inbox) on $port,
 # an empty ads folder, and for a Windows build its architecture, Wine, and the prefix's registry
 # filled afresh.
 work=$(mktemp -d)
 service="$work/service"
 cleanup() {
-    "$source/tools/update-service/serve.sh" stop "$service" 2>/dev/null || true
+    "$source/tools/publish-sample/serve.sh" stop "$service" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
-port=$("$source/tools/update-service/serve.sh" start "$service")
+# The service runs the Linux build's tools: for a Windows build, FENWIX_TOOLS_BUILD's, or else
+# those of the source tree's build/ (make build).
+tools_build=$build
+[ ! -f "$build/fenwix.dll" ] || tools_build=${FENWIX_TOOLS_BUILD:-$source/build}
+"$source/tools/publish-sample/serve.sh" start "$tools_build" "$service" >/dev/null
+port=$(cat "$service/port")
 mkdir -p "$work/ads"
 
 if [ -f "$build/fenwix.dll" ]; then

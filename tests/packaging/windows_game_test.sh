@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs a Windows build into a fresh prefix, builds a small game against its fenwix.h and import
 # library with MinGW, fills the registry of the Wine prefix from the .reg text the Linux demo
-# imports, starts the development update service (nginx on loopback) and runs the game
+# imports, starts the sample update service (nginx on loopback) and runs the game
 # under wine64: it must read its record and find the update the service offers.
 #
 # The game is built twice, as the README tells game makers: with -static, so only fenwix.dll

@@ -165,7 +165,8 @@ TEST_F(PublishTest, WrongArgumentsGiveTheUsage) {
              {}, {"catalogue.txt"}, {"--base", "catalogue.txt", "out"}, {"a", "b", "c", "d"}}) {
         const Outcome outcome = run(args);
         EXPECT_EQ(2, outcome.status);
-        EXPECT_EQ(0u, outcome.err.find("usage: fenwix-publish [--base URL] CATALOGUE OUT\n"))
+        EXPECT_EQ(0u, outcome.err.find("usage: fenwix-publish [--base URL] [--key SECRET_KEY_FILE] "
+                                       "[--lifetime SECONDS] CATALOGUE OUT\n"))
             << outcome;
     }
 }

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -27,10 +28,12 @@ struct Outcome {
     // The exit status; 128 + the signal when a signal ended it.
     int status = -1;
     std::string err;
+    std::string out;
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Outcome& outcome) {
-    return os << "status " << outcome.status << ", stderr: " << outcome.err;
+    return os << "status " << outcome.status << ", stdout: " << outcome.out
+              << ", stderr: " << outcome.err;
 }
 
 inline std::string fileContents(const std::filesystem::path& path) {
@@ -94,9 +97,15 @@ protected:
         return run({path("catalogue.txt").string(), path(out).string()});
     }
 
-    // Runs the tool with args; its standard error goes through a file, so no pipe can fill.
+    // Runs fenwix-publish with args.
     Outcome run(std::vector<std::string> args) const {
-        std::vector<std::string> argv{FENWIX_PUBLISH_PATH};
+        return runProgram(FENWIX_PUBLISH_PATH, std::move(args));
+    }
+
+    // Runs program with args; its standard error goes through a file, so no pipe can fill, and
+    // its standard output is kept in the file "stdout".
+    Outcome runProgram(const std::string& program, std::vector<std::string> args) const {
+        std::vector<std::string> argv{program};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> pointers;
         for (std::string& arg : argv) {
@@ -106,6 +115,9 @@ protected:
         const std::string errors = path("stderr").string();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        const std::string output = path("stdout").string();
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
         posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
         pid_t child = 0;
@@ -124,6 +136,7 @@ protected:
         }
         outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         outcome.err = fileContents(errors);
+        outcome.out = fileContents(output);
         return outcome;
     }
 };

@@ -1,6 +1,7 @@
 #!/bin/sh
-# make serve's script: the sample catalogue published and served on loopback, answering Target
-# Practice's installed version with the update and the latest with none, and serving the ads.
+# make serve's script: the sample catalogue published signed and served on loopback, answering
+# Target Practice's installed version with the update and the latest with none, serving the ads,
+# logging each update check, and the report inbox behind nginx at /report with its limits.
 # Usage: publish_serve_test.sh BUILD_FOLDER SOURCE_FOLDER OUT_FOLDER
 set -eu
 build=$1
@@ -8,13 +9,29 @@ serve="$2/tools/publish-sample/serve.sh"
 out=$(realpath -m "$3")
 rm -rf "$out"
 trap '"$serve" stop "$out"' EXIT
-address=$("$serve" start "$build" "$out")
+"$serve" start "$build" "$out" >"$out.txt"
+address="http://127.0.0.1:$(cat "$out/port")"
 body() {
     curl -sS --fail "$address$1" | tr -d '\r'
 }
 expect() {
     [ "$1" = "$2" ] || { printf 'FAILED: expected\n%s\ngot\n%s\n' "$2" "$1"; exit 1; }
 }
+# Waits (up to 10 s) until the file $1 holds the line $2: nginx logs a request after answering.
+wait_for_line() {
+    for _ in $(seq 100); do
+        grep -qxF -- "$2" "$1" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    printf 'FAILED: %s never held the line\n%s\nbut\n%s\n' "$1" "$2" "$(cat "$1" 2>/dev/null)"
+    exit 1
+}
+
+grep -qF "update service: $address/update" "$out.txt" || { cat "$out.txt"; exit 1; }
+grep -qF "report inbox: $address/report" "$out.txt" || { cat "$out.txt"; exit 1; }
+grep -qF "console: $address/console/" "$out.txt" || { cat "$out.txt"; exit 1; }
+grep -qF "public key: $(cat "$out/update.pub")" "$out.txt" || { cat "$out.txt"; exit 1; }
+
 expect "$(body '/update?s=701&g=70&v=%31%2E%30&pid=1' | head -4)" "CheckDownloadableUpdate
 true
 1.1
@@ -26,4 +43,47 @@ $address/ads/11.zip"
 curl -sS --fail -o "$out/fetched.zip" "$address/ads/12.zip"
 cmp "$out/fetched.zip" "$out/site/ads/12.zip"
 expect "$(curl -s -o /dev/null -w '%{http_code}' "$address/update?g=71&v=1.0")" 404
-echo "served at $address: answers, ads and refusal as expected"
+
+# Signed with the folder's key, for the game set and version asked, archives and all.
+for row in "70 1.0 %31%2E%30" "70 1.1 %31%2E%31" "70 0.5 %30%2E%35" "20 3.2 %33%2E%32"; do
+    set -- $row
+    "$build/tools/fenwix-sign" verify --key "$out/update.pub" --game-set "$1" --version "$2" \
+        "$address/update?s=1&g=$1&v=$3&pid=1" >"$out/verify.txt" ||
+        { echo "FAILED: game set $1 version $2:"; cat "$out/verify.txt"; exit 1; }
+done
+# The key stays with the folder: a second start signs with the same one.
+first_key=$(cat "$out/update.pub")
+"$serve" start "$build" "$out" >/dev/null
+address="http://127.0.0.1:$(cat "$out/port")"
+expect "$(cat "$out/update.pub")" "$first_key"
+
+# Each update check is logged, and nothing else is.
+curl -sS --fail -o /dev/null "$address/update?s=701&g=70&v=%31%2E%30&pid=1"
+curl -sS --fail -o /dev/null "$address/ads/11.zip?g=70&v=1.0"
+wait_for_line "$out/access.log" "GET /ads/11.zip?g=70&v=1.0 HTTP/1.1 200"
+grep -q ' 70 %31%2E%30$' "$out/checks.log" ||
+    { echo "FAILED: the update check is not in checks.log:"; cat "$out/checks.log"; exit 1; }
+expect "$(grep -vc '^[0-9T:+-]* 70 %31%2E%3[01]$\|^[0-9T:+-]* 20 %33%2E%32$\|^[0-9T:+-]* 70 %30%2E%35$\|^[0-9T:+-]* 71 1.0$' "$out/checks.log")" 0
+
+# A report is stored in the inbox; one over the size limit is refused by nginx.
+expect "$(curl -sS --fail --data-urlencode 'data=Orvak debug report
+product: 70' "$address/report")" "report 1 stored"
+expect "$(sqlite3 "$out/inbox.db" "SELECT id, product FROM reports")" "1|70"
+head -c 70000 /dev/zero | tr '\0' a >"$out/big.txt"
+expect "$(curl -s -o /dev/null -w '%{http_code}' --data-urlencode "data@$out/big.txt" \
+    "$address/report")" 413
+# A flood from one address meets the rate limit; what got through is stored.
+codes=$(for i in $(seq 20); do
+    curl -s -o /dev/null -w '%{http_code}\n' --data "data=flood$i" "$address/report"
+done | sort | uniq -c | tr -s ' ')
+case "$codes" in
+    *" 429"*) ;;
+    *) echo "FAILED: no post of twenty was refused for its rate: $codes"; exit 1 ;;
+esac
+stored=$(printf '%s\n' "$codes" | sed -n 's/^ *\([0-9]*\) 200$/\1/p')
+expect "$(sqlite3 "$out/inbox.db" "SELECT COUNT(*) FROM reports WHERE CAST(raw AS TEXT) LIKE 'flood%'")" "${stored:-0}"
+
+"$serve" stop "$out"
+[ ! -f "$out/nginx.pid" ] && [ ! -f "$out/inbox.pid" ] || { echo "FAILED: stop left pid files"; exit 1; }
+expect "$(curl -s -o /dev/null -w '%{http_code}' "$address/update?g=70&v=1.0" || true)" 000
+echo "served at $address: signed answers, ads, the checks' log, the inbox and its limits as expected"

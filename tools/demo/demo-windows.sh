@@ -1,5 +1,6 @@
 #!/bin/sh
-# The fenwix demo on Windows, under wine64: the development update service (nginx on Linux), a
+# The fenwix demo on Windows, under wine64: the publisher's half on Linux (the sample catalogue
+# published signed and served by nginx, the report inbox behind it; the Linux build's tools), a
 # throwaway Wine prefix whose registry is filled from the same .reg text the Linux demo imports,
 # and the Windows sample game on an Xvfb of its own, played by itself with xdotool (Wine's
 # windows are X windows): the front dialog's buttons, a round of targets, the ad, an error
@@ -8,7 +9,8 @@
 #   demo-windows.sh WINDOWS_BUILD_FOLDER OUT_FOLDER
 #
 # The build folder is an x86_64 Windows build (make windows); its test programs give the
-# browser stand-in. FENWIX_DEMO_ROUND_SECONDS sets the round's length (20). Everything it starts
+# browser stand-in. The publisher's half runs the tools of the Linux build that FENWIX_TOOLS_BUILD
+# names (the source tree's build/ when it is not set). FENWIX_DEMO_ROUND_SECONDS sets the round's length (20). Everything it starts
 # is stopped when it ends, the prefix removed.
 set -eu
 
@@ -30,7 +32,7 @@ mkdir -p "$out/ads"
 cleanup() {
     "$wineserver" -k 2>/dev/null || true
     stop_started
-    "$tools/update-service/serve.sh" stop "$out/service" 2>/dev/null || true
+    "$serve" stop "$out/service" 2>/dev/null || true
     rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
@@ -40,8 +42,7 @@ trap 'exit 130' INT TERM
 # A Linux path as Wine's drive Z: names it.
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 
-port=$("$tools/update-service/serve.sh" start "$out/service")
-say "update service: http://127.0.0.1:$port (nginx, files in $out/service)"
+start_service
 
 start_xvfb
 mkdir -p "$WINEPREFIX"
@@ -63,7 +64,7 @@ key=$(cat "$out/service/update.pub")
     'C:\Games\2002' "$key" >"$out/store.reg"
 "$wine" regedit /S "$(windows_path "$out/store.reg")"
 say "machine store: the registry of a fresh Wine prefix (Target Practice is game 7001, its check is due)"
-say "the service signs its answer; the registry gives the games its public key: updatekey $key"
+say "the service signs its answers; the registry gives the games its public key: updatekey $key"
 
 # The browser stand-in: the recording automation object of the tests, registered for the
 # Internet Explorer class in place of Wine's own browser, which writes the pages it is sent to
@@ -120,7 +121,7 @@ wait "$game_pid" || true
 
 # The dialog's texts are controls of Wine's drawn inside its window, which X cannot read: the
 # summary gives what the update service answered, and 02-update-found.png shows the dialog.
-say "front dialog: the update service announced version $(sed -n 3p "$tools/update-service/answer.txt")"
+say "front dialog: the update service announced version $(curl -sS "http://127.0.0.1:$port/update?s=701&g=70&v=%31%2E%30&pid=1" | sed -n 3p | tr -d '\r')"
 say "ads unpacked into $out/ads:"
 for ad in "$out"/ads/*/; do
     [ -d "$ad" ] && printf '   %s: %s\n' "$(basename "$ad")" "$(ls "$ad" | tr '\n' ' ')"
@@ -133,5 +134,5 @@ say "the game said:"
 sed 's/^/   /' "$game_log" | tr -d '\r'
 say "ad page opened after the round:"
 grep -i 'navigate' "$out/browser.log" 2>/dev/null | sed 's/^/   /' | tr -d '\r' || echo "   (none)"
-say "error report: $(grep -c 'POST /report' "$out/service/access.log") posted to the report address"
+report_summary
 say "screenshots: $out/*.png"

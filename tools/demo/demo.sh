@@ -1,5 +1,6 @@
 #!/bin/sh
-# The fenwix demo: the development update service, a fresh machine store that points at it, and
+# The fenwix demo: the publisher's half on loopback (the sample catalogue published signed and
+# served by nginx, and the report inbox behind it), a fresh machine store that points at it, and
 # the sample game, whose update check is due.
 #
 #   demo.sh BUILD_FOLDER OUT_FOLDER
@@ -20,20 +21,19 @@ mkdir -p "$out/bin"
 
 cleanup() {
     stop_started
-    "$tools/update-service/serve.sh" stop "$out/service" 2>/dev/null || true
+    "$serve" stop "$out/service" 2>/dev/null || true
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-port=$("$tools/update-service/serve.sh" start "$out/service")
-say "update service: http://127.0.0.1:$port (nginx, files in $out/service)"
+start_service
 
 export FENWIX_REGISTRY="$out/registry.db"
 key=$(cat "$out/service/update.pub")
 "$here/store-reg.sh" "$port" "$out/ads" "$out" /opt/games/2002 "$key" >"$out/store.reg"
 "$build/tools/fenwix-reg" import "$out/store.reg"
 say "machine store: $FENWIX_REGISTRY (Target Practice is game 7001, its check is due)"
-say "the service signs its answer; the store gives the games its public key: updatekey $key"
+say "the service signs its answers; the store gives the games its public key: updatekey $key"
 
 game="$build/tools/fenwix-sample-game"
 headless=${FENWIX_DEMO_HEADLESS:-0}
@@ -107,5 +107,5 @@ say "the game said:"
 sed 's/^/   /' "$out/game.log"
 say "ad page opened after the round:"
 sed 's/^/   /' "$out/browser.log" 2>/dev/null || echo "   (none)"
-say "error report: $(grep -c 'POST /report' "$out/service/access.log") posted to the report address"
+report_summary
 say "screenshots: $out/*.png"

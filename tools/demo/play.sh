@@ -7,6 +7,15 @@ build=$(cd "$1" && pwd)
 mkdir -p "$2"
 out=$(cd "$2" && pwd)
 tools=$(dirname "$here")
+serve="$tools/publish-sample/serve.sh"
+# The Linux build whose tools run the publisher's half (fenwix-publish, fenwix-sign, fenwix-inbox):
+# the demo's own build on Linux; for a Windows build, FENWIX_TOOLS_BUILD, or else the source
+# tree's build/ that make build makes.
+if [ -f "$build/fenwix.dll" ]; then
+    tools_build=$(cd "${FENWIX_TOOLS_BUILD:-$(dirname "$tools")/build}" && pwd)
+else
+    tools_build=$build
+fi
 round_seconds=${FENWIX_DEMO_ROUND_SECONDS:-20}
 game_log="$out/game.log"
 # What the demo starts, stopped by stop_started.
@@ -24,6 +33,26 @@ stop_started() {
 }
 
 say() { printf '== %s\n' "$*"; }
+
+# Starts the publisher's half in $out/service and sets port to nginx's port: the sample catalogue
+# published and signed with the folder's key (update.pub is its public key), and the inbox.
+start_service() {
+    "$serve" start "$tools_build" "$out/service" >"$out/service.txt"
+    port=$(cat "$out/service/port")
+    say "update service: http://127.0.0.1:$port/update (nginx, the sample catalogue published in $out/service)"
+    say "report inbox: http://127.0.0.1:$port/report (fenwix-inbox, its store $out/service/inbox.db)"
+}
+
+# Where the game's error report went, from the inbox's own store: the worker answers a report
+# only once it is committed, and the game has had its answer.
+report_summary() {
+    reports=$(sqlite3 "$out/service/inbox.db" "SELECT id || ' (game set ' || product || ')' FROM reports ORDER BY id")
+    if [ "$(printf '%s\n' "$reports" | grep -c .)" -eq 1 ]; then
+        say "error report: stored in the inbox as report $reports, shown in the console at http://127.0.0.1:$port/console/"
+    else
+        say "error report: NOT stored as one report in the inbox (it holds: ${reports:-nothing})"
+    fi
+}
 
 # Ends the demo, with what the game said, when the game has ended before its time.
 game_runs() {

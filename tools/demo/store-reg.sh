@@ -1,6 +1,6 @@
 #!/bin/sh
 # Prints the machine store of the demo as .reg text (REGEDIT4), the form both the Linux store's
-# tool and Windows' regedit import: the library's settings pointing at the development update
+# tool and Windows' regedit import: the library's settings pointing at the sample update
 # service on 127.0.0.1, and the records of two installed games. Target Practice (7001) is the
 # sample game, whose update check is due; 2002 is another game of the publisher.
 #

@@ -26,29 +26,6 @@ bool localPath(const std::string& url, const std::string& root, std::string* pat
     return true;
 }
 
-ArchiveFacts fromFile(const std::string& path) {
-    ArchiveFacts facts;
-    facts.where = path;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        facts.error = "cannot read " + path;
-        return facts;
-    }
-    ads::ArchiveDigest digest;
-    std::vector<char> piece(256 * 1024);
-    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
-        digest.add(piece.data(), static_cast<int>(in.gcount()));
-    }
-    if (!in.eof()) {
-        facts.error = "cannot read " + path + " to its end";
-        return facts;
-    }
-    facts.reached = true;
-    facts.size = digest.size();
-    facts.sha256 = digest.finish();
-    return facts;
-}
-
 ArchiveFacts fromServer(const std::string& url) {
     ArchiveFacts facts;
     facts.where = url;
@@ -92,6 +69,29 @@ ArchiveFacts fromServer(const std::string& url) {
 
 }  // namespace
 
+ArchiveFacts archiveFileFacts(const std::string& path) {
+    ArchiveFacts facts;
+    facts.where = path;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        facts.error = "cannot read " + path;
+        return facts;
+    }
+    ads::ArchiveDigest digest;
+    std::vector<char> piece(256 * 1024);
+    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+        digest.add(piece.data(), static_cast<int>(in.gcount()));
+    }
+    if (!in.eof()) {
+        facts.error = "cannot read " + path + " to its end";
+        return facts;
+    }
+    facts.reached = true;
+    facts.size = digest.size();
+    facts.sha256 = digest.finish();
+    return facts;
+}
+
 ArchiveFacts archiveFacts(const std::string& url, const std::string& root) {
     if (root.empty()) {
         return fromServer(url);
@@ -103,7 +103,7 @@ ArchiveFacts archiveFacts(const std::string& url, const std::string& root) {
         facts.error = "the address names no file below " + root + ": " + url;
         return facts;
     }
-    return fromFile(path);
+    return archiveFileFacts(path);
 }
 
 }  // namespace fenwix_sign

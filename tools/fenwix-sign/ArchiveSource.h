@@ -20,6 +20,9 @@ struct ArchiveFacts {
     ads::Sha256 sha256{};
 };
 
+// The archive at path.
+ArchiveFacts archiveFileFacts(const std::string& path);
+
 // root empty: fetched from url.
 ArchiveFacts archiveFacts(const std::string& url, const std::string& root);
 

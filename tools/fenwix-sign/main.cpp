@@ -7,6 +7,7 @@
 //                      ANSWER|URL
 //
 // docs/SIGNED-ANSWERS.md describes the block that answer appends and verify checks.
+#include "AnswerBlock.h"
 #include "ArchiveSource.h"
 #include "KeyFiles.h"
 #include "ads/AdRecord.h"
@@ -275,32 +276,24 @@ int signAnswer(const Options& options) {
         body += lineEnd;
     }
 
-    const long long expires = static_cast<long long>(std::time(nullptr)) + lifetime;
-    body += std::string(update::kBlockStart) + lineEnd;
-    body += "gameset " + std::to_string(gameSet) + lineEnd;
-    if (options.everyVersion) {
-        body += "version *" + lineEnd;
-    } else {
-        for (const std::string& version : options.values.at("--version")) {
-            body += "version " + version + lineEnd;
-        }
+    fenwix_sign::BlockFacts facts;
+    facts.gameSet = gameSet;
+    facts.everyVersion = options.everyVersion;
+    if (!options.everyVersion) {
+        facts.versions = options.values.at("--version");
     }
-    body += "expires " + std::to_string(expires) + lineEnd;
+    facts.expires = static_cast<long long>(std::time(nullptr)) + lifetime;
     const std::string root = options.value("--root");
     for (const Announced& ad : list) {
-        const ArchiveFacts facts = fenwix_sign::archiveFacts(ad.url, root);
-        if (!facts.reached) {
-            std::cerr << "fenwix-sign: ad " << ad.id << ": " << facts.error << "\n";
+        const ArchiveFacts archive = fenwix_sign::archiveFacts(ad.url, root);
+        if (!archive.reached) {
+            std::cerr << "fenwix-sign: ad " << ad.id << ": " << archive.error << "\n";
             return 1;
         }
-        body += "ad " + std::to_string(ad.id) + " " + std::to_string(facts.size) + " " +
-                ads::toHex(facts.sha256) + lineEnd;
+        facts.ads.push_back({ad.id, archive.size, archive.sha256});
     }
-    unsigned char signature[crypto_sign_BYTES];
-    crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(body.data()),
-                         body.size(), secret.data());
+    body = fenwix_sign::signedAnswer(body, facts, secret, lineEnd);
     sodium_memzero(secret.data(), secret.size());
-    body += update::kSignaturePrefix + fenwix_sign::base64(signature, sizeof signature) + lineEnd;
 
     const std::string output = options.has("--output") ? options.value("--output") : path;
     if (!replaceFile(output, body)) {
@@ -311,7 +304,7 @@ int signAnswer(const Options& options) {
               << (options.everyVersion
                       ? std::string("every version")
                       : std::to_string(options.values.at("--version").size()) + " version(s)")
-              << ", " << list.size() << " archive(s), expires " << utc(expires) << "\n";
+              << ", " << list.size() << " archive(s), expires " << utc(facts.expires) << "\n";
     return 0;
 }
 

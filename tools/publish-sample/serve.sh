@@ -1,15 +1,22 @@
 #!/bin/sh
-# The sample catalogue published and served on loopback: fenwix-publish writes the site for the
-# address nginx listens on, and nginx serves it with the routing the tool wrote, as a publisher's
-# server would, plus a report address that takes error reports.
+# The publisher's half on loopback, for development and the demos: the sample catalogue published
+# by fenwix-publish with its answers signed, served by nginx with the routing the tool wrote, and
+# the report inbox (fenwix-inbox, a FastCGI worker) behind nginx at /report, with its console
+# (tools/report-inbox/console/ and the worker's API at /console/api/) for 127.0.0.1 alone.
 #
-#   serve.sh start BUILD FOLDER   publishes into FOLDER, starts nginx, prints the address
-#   serve.sh stop FOLDER          stops that nginx
+#   serve.sh start BUILD FOLDER   publishes into FOLDER, starts the inbox and nginx, prints the
+#                                 addresses (and writes nginx's port into FOLDER/port)
+#   serve.sh stop FOLDER          stops nginx and the inbox
 #
-# Nothing outside FOLDER is written; nginx runs as the calling user.
+# FOLDER holds everything: the key pair made once for it with fenwix-sign keygen (update.key,
+# the secret key, the caller's alone; update.pub, the public key games are given as "updatekey"),
+# the site and routing, nginx's configuration and logs (access.log; checks.log, one line per
+# update check: time, game set, version, which the worker reads for the console), the inbox's
+# socket, store (inbox.db, SQLite) and log (inbox.log). Nothing outside it is written; nginx and the inbox run as the calling user.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
+console="$(dirname "$here")/report-inbox/console"
 command=${1:-}
 usage() {
     echo "usage: serve.sh start BUILD FOLDER | serve.sh stop FOLDER" >&2
@@ -17,12 +24,26 @@ usage() {
 }
 nginx=/usr/sbin/nginx
 [ -x "$nginx" ] || nginx=nginx
+catalogue="$here/catalogue.txt"
+# Signed answers hold for a day, as the answers of a site published daily.
+lifetime=86400
+
+# Stops the process whose id the file $1 holds, and waits until it has ended.
+stop_pid() {
+    [ -f "$1" ] || return 0
+    pid=$(cat "$1")
+    if kill "$pid" 2>/dev/null; then
+        for _ in $(seq 50); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+    fi
+    rm -f "$1"
+}
 
 stop() {
-    if [ -f "$1/nginx.pid" ]; then
-        kill "$(cat "$1/nginx.pid")" 2>/dev/null || true
-        rm -f "$1/nginx.pid"
-    fi
+    stop_pid "$1/nginx.pid"
+    stop_pid "$1/inbox.pid"
 }
 
 case "$command" in
@@ -39,11 +60,42 @@ case "$command" in
         ;;
 esac
 
-publish=$(cd "$2" && pwd)/tools/fenwix-publish
+build=$(cd "$2" && pwd)
 mkdir -p "$3"
 folder=$(cd "$3" && pwd)
 stop "$folder"
 mkdir -p "$folder/temp"
+
+socket="$folder/inbox.sock"
+# A unix socket's path has room for 107 bytes.
+if [ "${#socket}" -gt 107 ]; then
+    echo "serve.sh: the folder's path is too long for the inbox's socket: $socket" >&2
+    exit 1
+fi
+
+if [ ! -f "$folder/update.key" ]; then
+    "$build/tools/fenwix-sign" keygen "$folder/update" >/dev/null
+fi
+
+# The inbox in the background, with nothing of the caller's output open: a caller that reads
+# this script's output to its end is not kept waiting by it.
+rm -f "$socket"
+"$build/tools/fenwix-inbox" --listen "$socket" --store "$folder/inbox.db" \
+    --checks-log "$folder/checks.log" </dev/null >>"$folder/inbox.log" 2>&1 &
+echo $! >"$folder/inbox.pid"
+for _ in $(seq 100); do
+    [ -S "$socket" ] && break
+    if ! kill -0 "$(cat "$folder/inbox.pid")" 2>/dev/null; then
+        break
+    fi
+    sleep 0.1
+done
+if [ ! -S "$socket" ]; then
+    echo "serve.sh: the report inbox did not start:" >&2
+    cat "$folder/inbox.log" >&2
+    stop "$folder"
+    exit 1
+fi
 
 # nginx run by root drops to the account "user" names: keep it the caller's own.
 user_line=""
@@ -51,10 +103,17 @@ if [ "$(id -u)" -eq 0 ]; then
     user_line="user $(id -un) $(id -gn);"
 fi
 
+# The update checks' log matches the request's own path: try_files changes \$uri to the
+# answer's file. The servlet is the catalogue's (/update when it names none).
+servlet=$(sed -n 's/^[[:space:]]*servlet[[:space:]]\{1,\}\([^[:space:]#]*\).*/\1/p' "$catalogue" |
+    tail -n 1)
+servlet_pattern=$(printf '%s' "${servlet:-/update}" | sed 's/[.]/\\./g')
+
 tries=0
 while :; do
     port=$(( $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 20000 + 30000 ))
-    "$publish" --base "http://127.0.0.1:$port" "$here/catalogue.txt" "$folder"
+    "$build/tools/fenwix-publish" --base "http://127.0.0.1:$port" --key "$folder/update.key" \
+        --lifetime "$lifetime" "$catalogue" "$folder"
     cat > "$folder/nginx.conf" <<CONF
 daemon on;
 worker_processes 1;
@@ -64,19 +123,45 @@ error_log $folder/error.log notice;
 events { worker_connections 64; }
 http {
     log_format requests '\$request \$status';
+    log_format fenwix_checks '\$time_iso8601 \$arg_g \$arg_v';
+    map \$request_uri \$fenwix_check {
+        default 0;
+        "~^$servlet_pattern(?:\\?|\$)" 1;
+    }
     access_log $folder/access.log requests;
+    access_log $folder/checks.log fenwix_checks if=\$fenwix_check;
     client_body_temp_path $folder/temp/body;
     proxy_temp_path $folder/temp/proxy;
     fastcgi_temp_path $folder/temp/fastcgi;
     uwsgi_temp_path $folder/temp/uwsgi;
     scgi_temp_path $folder/temp/scgi;
     types { text/html html; text/css css; application/zip zip; }
+    # docs/REPORT_INBOX.md: a report a second from one address, with room for a burst of ten.
+    limit_req_zone \$binary_remote_addr zone=reports:1m rate=1r/s;
     include $folder/nginx/fenwix-maps.conf;
     server {
         listen 127.0.0.1:$port;
         root $folder/site;
         include $folder/nginx/fenwix-update.conf;
-        location = /report { return 200 "report received\n"; }
+        location = /report {
+            client_max_body_size 64k;
+            limit_req zone=reports burst=10 nodelay;
+            limit_req_status 429;
+            include /etc/nginx/fastcgi_params;
+            fastcgi_pass unix:$socket;
+        }
+        # The console reads every report: the machine's own browser alone.
+        location /console/ {
+            alias $console/;
+            allow 127.0.0.1;
+            deny all;
+        }
+        location /console/api/ {
+            allow 127.0.0.1;
+            deny all;
+            include /etc/nginx/fastcgi_params;
+            fastcgi_pass unix:$socket;
+        }
     }
 }
 CONF
@@ -86,7 +171,13 @@ CONF
     tries=$((tries + 1))
     if [ "$tries" -ge 20 ]; then
         echo "serve.sh: nginx did not start (see $folder/error.log)" >&2
+        stop "$folder"
         exit 1
     fi
 done
-echo "http://127.0.0.1:$port"
+echo "$port" >"$folder/port"
+address="http://127.0.0.1:$port"
+echo "update service: $address/update (e.g. ?s=701&g=70&v=%31%2E%30&pid=1)"
+echo "report inbox: $address/report (reports stored in $folder/inbox.db)"
+echo "console: $address/console/ (from this machine alone)"
+echo "public key: $(cat "$folder/update.pub") ($folder/update.pub, the games' updatekey)"
