@@ -3,7 +3,8 @@
 # a Windows one: the update check, with the service's public key in the store, finds 1.1 and
 # brings both ads (so the signed answer and both archives were verified), the round is played and
 # scored, the ad shown is the one that names no installed game, the error report is stored in the
-# report inbox, every step left its screenshot, and nothing the demo started still runs.
+# report inbox and shown in the console with the game's update check, every step left its
+# screenshot, and nothing the demo started still runs.
 # Usage: demo_test.sh BUILD_FOLDER SOURCE_FOLDER OUT_FOLDER
 set -eu
 build=$1
@@ -36,6 +37,9 @@ expect "== signatures: the update answer and the archives of ads 11 and 12 were 
 grep -q "round 1: [0-9]* targets hit" "$log" || { echo "FAILED: no round was scored"; exit 1; }
 expect "$page"
 expect "== error report: stored in the inbox as report 1 (game set 70)"
+# The game's update check, and on Linux the publisher's own check of the answer after it.
+grep -q "^== update checks of game set 70 in the console: [12] of version 1\.0$" "$log" ||
+    { echo "FAILED: the console does not count the update checks of version 1.0"; exit 1; }
 if grep -q "ads.11.index.html" "$log"; then
     echo "FAILED: ad 11 names an installed game and must not be shown"
     exit 1

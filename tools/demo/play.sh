@@ -43,15 +43,22 @@ start_service() {
     say "report inbox: http://127.0.0.1:$port/report (fenwix-inbox, its store $out/service/inbox.db)"
 }
 
-# Where the game's error report went, from the inbox's own store: the worker answers a report
-# only once it is committed, and the game has had its answer.
+# Where the game's error report went and what its update check told the publisher, as the
+# publisher's console shows them (its data, /console/api/): the worker answers a report only once
+# it is committed, and the game has had its answer.
 report_summary() {
-    reports=$(sqlite3 "$out/service/inbox.db" "SELECT id || ' (game set ' || product || ')' FROM reports ORDER BY id")
-    if [ "$(printf '%s\n' "$reports" | grep -c .)" -eq 1 ]; then
-        say "error report: stored in the inbox as report $reports, shown in the console at http://127.0.0.1:$port/console/"
+    console="http://127.0.0.1:$port/console/"
+    reports=$(curl -sf "${console}api/reports" |
+        sed -n 's/.*"gameSet":"\([0-9]*\)","reports":\([0-9]*\).*"latest":\[{"id":\([0-9]*\).*/\2 \1 \3/p')
+    set -- $reports
+    if [ "${1:-}" = 1 ] && [ "${2:-}" = 70 ]; then
+        say "error report: stored in the inbox as report $3 (game set 70), shown in the console at $console"
     else
-        say "error report: NOT stored as one report in the inbox (it holds: ${reports:-nothing})"
+        say "error report: NOT shown in the console as one report of game set 70 (it shows: ${reports:-nothing})"
     fi
+    checks=$(curl -sf "${console}api/versions" |
+        sed -n 's/.*"gameSet":"70","checks":[0-9]*,"versions":\[{"version":"\([^"]*\)","checks":\([0-9]*\).*/\2 of version \1/p')
+    say "update checks of game set 70 in the console: ${checks:-none}"
 }
 
 # Ends the demo, with what the game said, when the game has ended before its time.
