@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -102,10 +103,14 @@ TEST_P(RegistryReadBatchProcesses, AChangeKeptBetweenTwoBatchesIsSeenByTheSecond
 
 TEST_P(RegistryReadBatchProcesses, AWriterThatComesDuringABatchKeepsItsChangeOnceTheBatchEnds) {
     const std::string mark = path("writer-started");
-    fenwix_test::SelfProcess writer("RegistryReadBatchWriter.*", writerEnvironment(mark));
+    std::optional<fenwix_test::SelfProcess> writer;
     {
         RegistryReadBatch batch;
+        // The batch's first read begins its snapshot, and only then does the writer start:
+        // started earlier, a writer quicker than this process would change the value before the
+        // batch began, and there would be nothing of a batch to see.
         ASSERT_EQ("before", valueOf(orvak_, "n"));
+        writer.emplace("RegistryReadBatchWriter.*", writerEnvironment(mark));
         // The writer is about to open the store and write once the mark is there; it must not
         // need the store before the mark, as this batch may keep the writer from going on. The
         // wait is bounded only so that a writer that never started fails rather than hangs.
@@ -119,7 +124,7 @@ TEST_P(RegistryReadBatchProcesses, AWriterThatComesDuringABatchKeepsItsChangeOnc
         EXPECT_EQ("before", valueOf(orvak_, "n"));
     }
     // The batch's end lets the writer through well within its busy time-out.
-    EXPECT_EQ(ERROR_SUCCESS, writer.wait());
+    EXPECT_EQ(ERROR_SUCCESS, writer->wait());
     EXPECT_EQ("after", valueOf(orvak_, "n"));
 }
 
