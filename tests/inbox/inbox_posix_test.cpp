@@ -3,7 +3,6 @@
 #include "inbox_posix_fixture.h"
 
 #include "net/Http.h"
-#include "report/ErrorReport.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +37,6 @@ std::string formValue(const std::string& bytes) {
         }
     }
     return out;
-}
-
-// A report as Fenwix::debug writes it, for the game set product.
-std::string libraryReport(const std::string& product, const char* customText) {
-    const report::ReportHead head{"Orvak debug report", product, "34", "true", "3"};
-    return report::buildReport(head, report::queryMachine(), customText);
 }
 
 class InboxTest : public testing::TestWithParam<StoreKind> {
