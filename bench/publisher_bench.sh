@@ -193,6 +193,13 @@ run_wrk() {
     sed -n 's/^Requests\/sec: *\([0-9.]*\)/\1/p' "$out/wrk.log"
 }
 
+# "min median max" of the rates in file $1, one a line.
+summary() {
+    sort -n "$1" | awk '{ v[NR] = $1 }
+        END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
+              printf "%.0f %.0f %.0f\n", v[1], m, v[NR] }'
+}
+
 # REPETITIONS runs; prints "min median max" in requests per second.
 measure() {
     : >"$out/rates.txt"
@@ -201,9 +208,7 @@ measure() {
         run_wrk "$@" >>"$out/rates.txt"
         r=$((r + 1))
     done
-    sort -n "$out/rates.txt" | awk '{ v[NR] = $1 }
-        END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
-              printf "%.0f %.0f %.0f\n", v[1], m, v[NR] }'
+    summary "$out/rates.txt"
 }
 
 row() {
@@ -215,14 +220,13 @@ echo "wrk: $WRK_THREADS threads, $WRK_CONNECTIONS connections, $REPETITIONS runs
     "nginx: $NGINX_WORKERS worker processes"
 echo
 row "requests per second" min median max
-# One row: label, then wrk's arguments; leaves the median in median.
+# One row: label, then wrk's arguments.
 line() {
     label=$1
     shift
     rates=$(measure "$@")
     set -- $rates
     row "$label" "$1" "$2" "$3"
-    median=$2
 }
 # The reports wrk saw answered since the last call, as the stores must hold at least as many.
 answered() {
@@ -230,15 +234,34 @@ answered() {
     : >"$out/completed.txt"
 }
 : >"$out/completed.txt"
+# The update check and its peer, run by turns so that both sides meet the same load of the
+# machine: label, then wrk's options for both. Prints both rows and the ratio of the medians.
+pair() {
+    label=$1
+    shift
+    : >"$out/rates-check.txt"
+    : >"$out/rates-peer.txt"
+    r=0
+    while [ "$r" -lt "$REPETITIONS" ]; do
+        run_wrk "$@" "$base$check" >>"$out/rates-check.txt"
+        run_wrk "$@" "$base/peer" >>"$out/rates-peer.txt"
+        r=$((r + 1))
+    done
+    rates=$(summary "$out/rates-check.txt")
+    set -- $rates
+    row "update check, $label" "$1" "$2" "$3"
+    check_median=$2
+    rates=$(summary "$out/rates-peer.txt")
+    set -- $rates
+    row "  peer: the same bytes as one file" "$1" "$2" "$3"
+    ratios="$ratios$(awk -v a="$check_median" -v b="$2" -v l="$label" 'BEGIN {
+        printf "update checks per second / the peer'"'"'s (medians), %s: %.2f\n", l, a / b }')
+"
+}
+ratios=""
 close="Connection: close"
-line "update check, new connection each" -H "$close" "$base$check"
-check_close=$median
-line "  peer: the same bytes as one file" -H "$close" "$base/peer"
-peer_close=$median
-line "update check, kept-alive connections" "$base$check"
-check_kept=$median
-line "  peer: the same bytes as one file" "$base/peer"
-peer_kept=$median
+pair "new connection each" -H "$close"
+pair "kept-alive connections"
 line "update checks of 2 game sets, 5 versions" -H "$close" -s "$here/wrk/update_versions.lua" \
     "$base"
 
@@ -263,8 +286,7 @@ postgres_bytes=$(psql -h "$pg_dir" -U inbox -d reports -Atc \
     "SELECT pg_total_relation_size('reports') / COUNT(*) FROM reports")
 
 echo
-awk -v a="$check_close" -v b="$peer_close" -v c="$check_kept" -v d="$peer_kept" 'BEGIN {
-    printf "update check / peer (medians): %.2f new connections, %.2f kept-alive\n", a / b, c / d }'
+printf '%s' "$ratios"
 echo "every answered report was stored (SQLite and PostgreSQL counted after their runs)"
 echo
 echo "bytes: report body $(wc -c <"$out/report-body.txt");" \

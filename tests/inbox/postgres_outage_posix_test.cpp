@@ -38,11 +38,22 @@ TEST(PostgresOutageTest, AnsweredReportsSurviveTheDatabaseAndTheWorkerKilled) {
         return report::buildReport(head, machine, ("post " + std::to_string(i)).c_str());
     };
 
+    // The posts go on while the servers are away, as they would from players; but a slow
+    // restart must not let the stream end before the restarted server has been used, so the
+    // poster waits at two points for the restart before them: the database's before post
+    // kDatabaseBack, the worker's before post kWorkerBack.
+    constexpr int kDatabaseBack = kPosts * 3 / 5;
+    constexpr int kWorkerBack = kPosts * 9 / 10;
     std::vector<int> statuses(static_cast<std::size_t>(kPosts), 0);
     std::atomic<int> answered{0};
-    std::atomic<bool> done{false};
+    std::atomic<int> posted{0};
+    std::atomic<int> restarted{0};
     std::thread poster([&] {
         for (int i = 0; i < kPosts; ++i) {
+            while ((i >= kDatabaseBack && restarted.load() < 1) ||
+                   (i >= kWorkerBack && restarted.load() < 2)) {
+                std::this_thread::yield();
+            }
             const int status =
                 httpStatus(site.port(), postRequest("application/x-www-form-urlencoded",
                                                     "data=" + net::urlEncode(reportText(i))));
@@ -50,26 +61,28 @@ TEST(PostgresOutageTest, AnsweredReportsSurviveTheDatabaseAndTheWorkerKilled) {
             if (status == 200) {
                 answered.fetch_add(1);
             }
+            posted.fetch_add(1);
         }
-        done = true;
     });
-    // The servers are started again on this thread, which outlives them; the posts go on
-    // meanwhile, as they would from players.
-    const auto waitForAnswers = [&](int count) {
-        while (answered.load() < count && !done.load()) {
+    // The servers are started again on this thread, which outlives them. Each kill comes once
+    // enough posts are answered, or once the poster waits for it.
+    const auto waitForAnswers = [&](int count, int gate) {
+        while (answered.load() < count && posted.load() < gate) {
             std::this_thread::yield();
         }
     };
-    waitForAnswers(kPosts / 5);
+    waitForAnswers(kPosts / 5, kDatabaseBack);
     cluster.killServer();
     cluster.restartServer();
     const int atDatabaseRestart = answered.load();
-    waitForAnswers(atDatabaseRestart + kPosts / 5);
+    restarted = 1;
+    waitForAnswers(atDatabaseRestart + kPosts / 10, kWorkerBack);
     const int afterDatabaseRestart = answered.load() - atDatabaseRestart;
     ::kill(site.worker(), SIGKILL);
     site.reapWorker();
     site.restartWorker();
     const int atWorkerRestart = answered.load();
+    restarted = 2;
     poster.join();
 
     std::map<int, int> byStatus;
