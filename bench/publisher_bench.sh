@@ -16,6 +16,11 @@
 # kept-alive connections, as a CDN's edge or a proxy in front would reach nginx. nginx has no
 # rate limit and no access log here; everything runs as the calling user (PostgreSQL as nobody
 # when that is root, since it refuses root).
+#
+# The environment may change the defaults: REPETITIONS (5), DURATION (5), WRK_THREADS (2),
+# WRK_CONNECTIONS (16), NGINX_WORKERS (nginx's worker processes, 2) and PG_WORKERS (the numbers
+# of inbox workers on PostgreSQL to measure, "1 2 4"). The README's 2-processor figures come from
+# taskset -c 0,1 env NGINX_WORKERS=1 bench/publisher_bench.sh build build/bench-publisher-2.
 set -eu
 
 [ $# -eq 2 ] || { echo "usage: publisher_bench.sh BUILD FOLDER" >&2; exit 2; }
@@ -29,7 +34,6 @@ DURATION=${DURATION:-5}
 WRK_THREADS=${WRK_THREADS:-2}
 WRK_CONNECTIONS=${WRK_CONNECTIONS:-16}
 NGINX_WORKERS=${NGINX_WORKERS:-2}
-# The numbers of inbox workers writing to PostgreSQL, one measurement each.
 PG_WORKERS=${PG_WORKERS:-"1 2 4"}
 
 nginx=/usr/sbin/nginx
@@ -42,7 +46,9 @@ pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 
 max_workers=1
 for n in $PG_WORKERS; do
-    [ "$n" -gt "$max_workers" ] && max_workers=$n
+    if [ "$n" -gt "$max_workers" ]; then
+        max_workers=$n
+    fi
 done
 
 rm -rf "$out/site" "$out/nginx" "$out/run" "$out/temp" "$out/inbox.db"*
@@ -73,7 +79,7 @@ if [ "$(id -u)" -eq 0 ]; then
     as_postgres="setpriv --reuid=65534 --regid=65534 --clear-groups"
 fi
 $as_postgres "$pg_bin/initdb" -D "$pg_dir/data" -U inbox --auth=trust --no-locale -E UTF8 \
-    >"$out/postgres-initdb.log" 2>&1
+    >"$out/postgres-initdb.log" 2>&1 || { cat "$out/postgres-initdb.log" >&2; exit 1; }
 $as_postgres "$pg_bin/pg_ctl" -D "$pg_dir/data" -l "$pg_dir/server.log" -w \
     -o "-k $pg_dir -p 5432 -c listen_addresses=" start >/dev/null
 psql -q -h "$pg_dir" -U inbox -d postgres -c "CREATE DATABASE reports"
