@@ -20,8 +20,9 @@ DEBIAN_PACKAGES := cmake make g++ pkg-config libace-dev libsqlite3-dev zlib1g-de
 	imagemagick openssl libssl-dev libfcgi-dev libpq-dev postgresql sqlite3 \
 	nlohmann-json3-dev chromium
 
-# The benchmarks only (make bench): strace counts the system calls of an operation.
-BENCH_PACKAGES := strace
+# The benchmarks only (make bench, make bench-publisher): strace counts the system calls of an
+# operation; wrk loads the publisher's nginx, and sqlite3 counts the reports stored.
+BENCH_PACKAGES := strace wrk sqlite3
 
 # The naming check only (make tidy): clang-tidy, and jq to read the compile commands.
 TIDY_PACKAGES := clang-tidy jq
@@ -45,7 +46,7 @@ WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-min
 WINDOWS_DIR := build-windows
 WINDOWS_ARCHS := x86_64 i686
 
-.PHONY: all deps build demo serve demo-windows test bench check-asan tidy fuzz windows windows-test format \
+.PHONY: all deps build demo serve demo-windows test bench bench-publisher check-asan tidy fuzz windows windows-test format \
 	clean
 
 all: build
@@ -95,6 +96,14 @@ bench:
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target fenwix_bench fenwix_syscalls
 	$(BUILD_DIR)/bench/fenwix_bench
 	$(BUILD_DIR)/bench/fenwix_syscalls
+
+# The publisher's side under load on loopback (bench/publisher_bench.sh): update checks served
+# from the published site beside one fixed file, and reports posted into the inbox's stores.
+bench-publisher:
+	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(BENCH_PACKAGES)"
+	cmake -S . -B $(BUILD_DIR) -DFENWIX_BENCH=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target fenwix-publish fenwix-inbox fenwix_report_body
+	bench/publisher_bench.sh $(BUILD_DIR) $(BUILD_DIR)/bench-publisher
 
 check-asan: deps
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DFENWIX_SANITIZE=ON -DFENWIX_BENCH=OFF

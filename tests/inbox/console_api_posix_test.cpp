@@ -50,7 +50,7 @@ protected:
     ConsoleApiTest() : store_(GetParam()) {}
 
     void startSite(ChecksLogOption checks) {
-        site_ = std::make_unique<InboxSite>(store_, SiteLimits{}, checks);
+        site_ = std::make_unique<InboxSite>(store_, SiteLimits{}, 1, checks);
     }
 
     // The JSON of a GET of path; fails the test for another status or type.

@@ -28,7 +28,7 @@ protected:
     ConsolePageTest() : store_(StoreKind::sqlite) {
         seedReports(store_);
         seedChecksLog(store_.folder() + "/checks.log");
-        site_ = std::make_unique<InboxSite>(store_, SiteLimits{}, ChecksLogOption::on);
+        site_ = std::make_unique<InboxSite>(store_, SiteLimits{}, 1, ChecksLogOption::on);
     }
 
     std::string pageUrl() const { return site_->nginx().url("/console/"); }

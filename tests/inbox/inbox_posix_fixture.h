@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <libpq-fe.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -106,6 +107,19 @@ public:
         return cluster;
     }
 
+    // The postmaster killed with SIGKILL, as a crash would end it, and reaped. Its backends
+    // notice on their own and end; until they have, the server cannot start again.
+    void killServer() {
+        ::kill(server_, SIGKILL);
+        int status = 0;
+        ::waitpid(server_, &status, 0);
+        server_ = -1;
+    }
+
+    // The server started again on the same data after killServer; returns once it takes
+    // connections (after its crash recovery).
+    void restartServer() { startServer(); }
+
 private:
     static constexpr int kPort = 5432;
 
@@ -173,20 +187,39 @@ private:
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             throw std::runtime_error("initdb failed:\n" + readWhole(log));
         }
-        server_ = spawn(command("postgres", {"-D", data, "-k", folder_, "-p", std::to_string(kPort),
-                                             "-c", "listen_addresses="}),
-                        log);
+        startServer();
+    }
+
+    // A server started while backends of a killed one still hold its shared memory refuses to
+    // run ("pre-existing shared memory block ... is still in use"): it is started again once
+    // they are gone. Any other end at start is a failure.
+    void startServer() {
+        const std::string log = folder_ + "/server.log";
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::size_t logFrom = readWhole(log).size();
+        server_ = spawnServer(log);
         while (PQping(connection("postgres").c_str()) != PQPING_OK) {
+            int status = 0;
             if (::waitpid(server_, &status, WNOHANG) == server_) {
                 server_ = -1;
-                throw std::runtime_error("PostgreSQL ended at start:\n" + readWhole(log));
+                const std::string said = readWhole(log).substr(logFrom);
+                if (said.find("is still in use") == std::string::npos) {
+                    throw std::runtime_error("PostgreSQL ended at start:\n" + readWhole(log));
+                }
+                logFrom += said.size();
+                server_ = spawnServer(log);
             }
             if (std::chrono::steady_clock::now() > deadline) {
                 throw std::runtime_error("PostgreSQL did not start in 30 s:\n" + readWhole(log));
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+    }
+
+    pid_t spawnServer(const std::string& log) const {
+        return spawn(command("postgres", {"-D", folder_ + "/data", "-k", folder_, "-p",
+                                          std::to_string(kPort), "-c", "listen_addresses="}),
+                     log);
     }
 
     void stop() {
@@ -211,7 +244,8 @@ inline std::string storeName(const testing::TestParamInfo<StoreKind>& info) {
 }
 
 // A fresh store of one kind: a SQLite file in a temporary folder, or a new database in the
-// shared cluster. workerArguments() names it to fenwix-inbox; open() opens it in the test.
+// shared cluster (or in a cluster of the test's own). workerArguments() names it to
+// fenwix-inbox; open() opens it in the test.
 class TestStore {
 public:
     explicit TestStore(StoreKind kind) : kind_(kind), folder_(makeTempFolder("fenwix-inbox")) {
@@ -221,6 +255,10 @@ public:
             location_ = PostgresCluster::shared().createDatabase();
         }
     }
+    explicit TestStore(PostgresCluster& cluster)
+        : kind_(StoreKind::postgres),
+          folder_(makeTempFolder("fenwix-inbox")),
+          location_(cluster.createDatabase()) {}
     TestStore(const TestStore&) = delete;
     TestStore& operator=(const TestStore&) = delete;
     ~TestStore() {
@@ -275,9 +313,25 @@ struct SiteLimits {
     std::string maxBody = "64k";
 };
 
+// Worker i's socket in folder.
+inline std::string workerSocket(const std::string& folder, std::size_t i) {
+    return folder + "/inbox-" + std::to_string(i) + ".sock";
+}
+
+// nginx's upstream of the inbox, as docs/DEPLOYMENT.md gives it: every worker's socket, taken
+// in turn. A worker that refuses a connection (it is not running) is skipped for that request
+// only (max_fails=0), so one started again takes posts at once.
+inline std::string inboxUpstream(const std::string& folder, std::size_t workers) {
+    std::string text = "    upstream inbox {\n";
+    for (std::size_t i = 0; i < workers; ++i) {
+        text += "        server unix:" + workerSocket(folder, i) + " max_fails=0;\n";
+    }
+    return text + "    }\n";
+}
+
 // The console's part of nginx, as docs/CONSOLE.md gives it: the update checks logged to
-// checksLog, and the page and its data for loopback only, passed to the worker at socket.
-inline NginxServer::Extra consoleLines(const std::string& checksLog, const std::string& socket) {
+// checksLog, and the page and its data for loopback only, passed to the inbox's upstream.
+inline NginxServer::Extra consoleLines(const std::string& checksLog) {
     return {
         "    log_format fenwix_checks '$time_iso8601 $arg_g $arg_v';\n",
         "        location = /update {\n"
@@ -307,29 +361,27 @@ inline NginxServer::Extra consoleLines(const std::string& checksLog, const std::
             "            allow ::1;\n"
             "            deny all;\n"
             "            include /etc/nginx/fastcgi_params;\n"
-            "            fastcgi_pass unix:" +
-            socket +
-            ";\n"
+            "            fastcgi_pass inbox;\n"
             "        }\n"};
 }
 
 // Whether the worker counts the checks' log (--checks-log) for the console.
 enum class ChecksLogOption { off, on };
 
-// fenwix-inbox on a unix socket with nginx in front: /report is the inbox, /update an update
-// service whose checks nginx logs, /console/ the console.
+// fenwix-inbox on unix sockets, one or more workers, with nginx in front: /report is the inbox,
+// /update an update service whose checks nginx logs, /console/ the console.
 class InboxSite {
 public:
-    InboxSite(const TestStore& store, const SiteLimits& limits,
+    InboxSite(const TestStore& store, const SiteLimits& limits, std::size_t workers = 1,
               ChecksLogOption checks = ChecksLogOption::off)
         : store_(store),
-          socket_(store.folder() + "/inbox.sock"),
           checksLog_(store.folder() + "/checks.log"),
           countChecks_(checks == ChecksLogOption::on),
+          workers_(workers, -1),
           nginx_(NginxServer::Extra{
               "    limit_req_zone $binary_remote_addr zone=reports:1m rate=" + limits.rate + ";\n" +
-                  consoleLines(checksLog_, socket_).http,
-              consoleLines(checksLog_, socket_).server +
+                  inboxUpstream(store.folder(), workers) + consoleLines(checksLog_).http,
+              consoleLines(checksLog_).server +
                   "        location = /report {\n"
                   "            client_max_body_size " +
                   limits.maxBody +
@@ -339,38 +391,55 @@ public:
                   " nodelay;\n"
                   "            limit_req_status 429;\n"
                   "            include /etc/nginx/fastcgi_params;\n"
-                  "            fastcgi_pass unix:" +
-                  store.folder() +
-                  "/inbox.sock;\n"
+                  "            fastcgi_pass inbox;\n"
                   "        }\n"}) {
-        startWorker();
+        try {
+            for (std::size_t i = 0; i < workers_.size(); ++i) {
+                startWorker(i);
+            }
+        } catch (...) {
+            stopWorkers();
+            throw;
+        }
     }
     InboxSite(const InboxSite&) = delete;
     InboxSite& operator=(const InboxSite&) = delete;
-    ~InboxSite() {
-        if (worker_ > 0) {
-            stopChild(worker_);
-        }
-    }
+    ~InboxSite() { stopWorkers(); }
 
     std::string url() const { return nginx_.url("/report"); }
     // The log nginx writes the update checks to; a test may write lines of its own there.
     const std::string& checksLog() const { return checksLog_; }
     int port() const { return nginx_.port(); }
-    pid_t worker() const { return worker_; }
+    pid_t worker(std::size_t i = 0) const { return workers_.at(i); }
     std::string workerLog() const { return readWhole(store_.folder() + "/worker.log"); }
     const NginxServer& nginx() const { return nginx_; }
 
-    // Waits for the worker killed with a signal, so that no later request can reach it.
-    void reapWorker() {
+    // Waits for worker i killed with a signal, so that no later request can reach it.
+    void reapWorker(std::size_t i = 0) {
         int status = 0;
-        ::waitpid(worker_, &status, 0);
-        worker_ = -1;
+        ::waitpid(workers_.at(i), &status, 0);
+        workers_.at(i) = -1;
+    }
+
+    // Worker i started again after it was killed and reaped, as the service manager does.
+    void restartWorker(std::size_t i = 0) {
+        ::unlink(workerSocket(store_.folder(), i).c_str());
+        startWorker(i);
     }
 
 private:
-    void startWorker() {
-        std::vector<std::string> argv = {FENWIX_INBOX_PATH, "--listen", socket_};
+    void stopWorkers() {
+        for (pid_t& worker : workers_) {
+            if (worker > 0) {
+                stopChild(worker);
+                worker = -1;
+            }
+        }
+    }
+
+    void startWorker(std::size_t i) {
+        const std::string socket = workerSocket(store_.folder(), i);
+        std::vector<std::string> argv = {FENWIX_INBOX_PATH, "--listen", socket};
         for (const std::string& arg : store_.workerArguments()) {
             argv.push_back(arg);
         }
@@ -387,16 +456,17 @@ private:
         if (out < 0) {
             throw std::system_error(errno, std::generic_category(), log);
         }
-        worker_ = startChild(pointers[0], pointers.data(), out);
+        pid_t& worker = workers_.at(i);
+        worker = startChild(pointers[0], pointers.data(), out);
         ::close(out);
         // The socket appears once the store is open and the worker listens.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         struct stat info {};
-        while (::stat(socket_.c_str(), &info) != 0) {
+        while (::stat(socket.c_str(), &info) != 0) {
             int status = 0;
-            if (::waitpid(worker_, &status, WNOHANG) == worker_ ||
+            if (::waitpid(worker, &status, WNOHANG) == worker ||
                 std::chrono::steady_clock::now() > deadline) {
-                worker_ = -1;
+                worker = -1;
                 throw std::runtime_error("fenwix-inbox did not start:\n" + workerLog());
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -404,11 +474,10 @@ private:
     }
 
     const TestStore& store_;
-    std::string socket_;
     std::string checksLog_;
     bool countChecks_;
+    std::vector<pid_t> workers_;
     NginxServer nginx_;
-    pid_t worker_ = -1;
 };
 
 // Sends request (the whole of it, head and body) to 127.0.0.1:port from the loopback address
