@@ -23,6 +23,12 @@ DEBIAN_PACKAGES := cmake make g++ pkg-config libace-dev libsqlite3-dev zlib1g-de
 # The benchmarks only (make bench): strace counts the system calls of an operation.
 BENCH_PACKAGES := strace
 
+# The Debian packages only (make dist-deb, and the suite's test of them): debhelper and dpkg-dev
+# build them, lintian checks them. The package build runs as root or, since debian/control says
+# Rules-Requires-Root: no, as any user: it needs no fakeroot.
+DEB_PACKAGES := debhelper dpkg-dev lintian
+DIST_DIR := dist
+
 # The naming check only (make tidy): clang-tidy, and jq to read the compile commands.
 TIDY_PACKAGES := clang-tidy jq
 
@@ -46,7 +52,7 @@ WINDOWS_DIR := build-windows
 WINDOWS_ARCHS := x86_64 i686
 
 .PHONY: all deps build demo serve demo-windows test bench check-asan tidy fuzz windows windows-test format \
-	clean
+	dist-deb clean
 
 all: build
 
@@ -82,8 +88,9 @@ serve: build
 	tools/publish-sample/serve.sh start $(BUILD_DIR) serve-out
 	@echo "stop with: tools/publish-sample/serve.sh stop serve-out"
 
-# The Linux suite, then the Windows one.
+# The Linux suite, then the Windows one. The suite builds the Debian packages too.
 test: build windows
+	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(DEB_PACKAGES)"
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	$(windows_suite)
 
@@ -174,6 +181,14 @@ endef
 
 windows-test: build windows
 	$(windows_suite)
+
+# The Debian packages (debian/, README "Using it from a game"): libfenwix<major>, libfenwix-dev
+# and fenwix-tools with their debug symbols, built by dpkg-buildpackage from a copy of the tree
+# with parallel=$(JOBS) and held to lintian (tools/debian/build-debs.sh); the .debs, .changes and
+# .buildinfo land in $(DIST_DIR)/.
+dist-deb:
+	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(DEB_PACKAGES)"
+	tools/debian/build-debs.sh . $(DIST_DIR) $(JOBS)
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
