@@ -75,6 +75,7 @@ find "$build" -type f -perm -u+x | while IFS= read -r program; do
     esac
 done >"$work/loaded"
 [ -s "$work/loaded" ] || fail "no program of $build needs libfenwix.so.1"
+echo "with the packages installed, $(wc -l <"$work/loaded") programs of $build load its own library"
 
 # The installer's part, as root with the installed tool: the demo's settings and records,
 # pointing at the sample update service and signed with its key, in the machine store.
