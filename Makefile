@@ -24,6 +24,12 @@ DEBIAN_PACKAGES := cmake make g++ pkg-config libace-dev libsqlite3-dev zlib1g-de
 # operation; wrk loads the publisher's nginx, and sqlite3 counts the reports stored.
 BENCH_PACKAGES := strace wrk sqlite3
 
+# The Debian packages only (make dist-deb, and the suite's test of them): debhelper and dpkg-dev
+# build them, lintian checks them. The package build runs as root or, since debian/control says
+# Rules-Requires-Root: no, as any user: it needs no fakeroot.
+DEB_PACKAGES := debhelper dpkg-dev lintian
+DIST_DIR := dist
+
 # The naming check only (make tidy): clang-tidy, and jq to read the compile commands.
 TIDY_PACKAGES := clang-tidy jq
 
@@ -46,8 +52,8 @@ WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-min
 WINDOWS_DIR := build-windows
 WINDOWS_ARCHS := x86_64 i686
 
-.PHONY: all deps build demo serve demo-windows test bench bench-publisher check-asan tidy fuzz windows windows-test format \
-	clean
+.PHONY: all deps build demo serve demo-windows test bench bench-publisher check-asan tidy fuzz \
+	windows windows-test format dist-deb clean
 
 all: build
 
@@ -83,8 +89,9 @@ serve: build
 	tools/publish-sample/serve.sh start $(BUILD_DIR) serve-out
 	@echo "stop with: tools/publish-sample/serve.sh stop serve-out"
 
-# The Linux suite, then the Windows one.
+# The Linux suite, then the Windows one. The suite builds the Debian packages too.
 test: build windows
+	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(DEB_PACKAGES)"
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	$(windows_suite)
 
@@ -183,6 +190,14 @@ endef
 
 windows-test: build windows
 	$(windows_suite)
+
+# The Debian packages (debian/, README "Using it from a game"): libfenwix<major>, libfenwix-dev
+# and fenwix-tools with their debug symbols, built by dpkg-buildpackage from a copy of the tree
+# with parallel=$(JOBS) and held to lintian (tools/debian/build-debs.sh); the .debs, .changes and
+# .buildinfo land in $(DIST_DIR)/.
+dist-deb:
+	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(DEB_PACKAGES)"
+	tools/debian/build-debs.sh . $(DIST_DIR) $(JOBS)
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')

@@ -55,7 +55,9 @@ bool startDetached(const std::string& path, const std::vector<std::string>& argu
         if (program == 0) {
             ::execve(path.c_str(), argv.data(), environ);
             const char failed = 1;
-            (void)::write(report[1], &failed, 1);
+            // Nothing more can be done if this write fails: the parent then reads the pipe's end
+            // alone and takes the program as started.
+            [[maybe_unused]] const ssize_t reported = ::write(report[1], &failed, 1);
             ::_exit(127);
         }
         ::_exit(program < 0 ? 1 : 0);
