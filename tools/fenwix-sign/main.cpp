@@ -142,8 +142,7 @@ std::string utc(long long seconds) {
     // The tool has one thread, so the shared result of gmtime is its own (gmtime_r is POSIX's,
     // not Windows').
     const std::tm* parts = std::gmtime(&time);
-    if (parts == nullptr ||
-        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", parts) == 0) {
+    if (parts == nullptr || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", parts) == 0) {
         return std::to_string(seconds);
     }
     return text;
