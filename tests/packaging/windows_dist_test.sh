@@ -5,7 +5,8 @@
 # - the module-definition file, from which fenwix.lib is made, lists exactly the C functions
 #   the DLLs export;
 # - each DLL has no debug sections left, and its .gnu_debuglink names the fenwix.dll.debug
-#   beside it, which holds the debug information and matches the link's CRC;
+#   beside it, which holds the debug information, matches the link's CRC and reads an address of
+#   the stripped DLL as its function and source line;
 # - Windows reads each DLL's version resource as CMake's project version;
 # - the archive holds the headers of the source tree, and writing it twice gives the same bytes.
 # Usage: windows_dist_test.sh BUILD_DIR SOURCE_DIR   (the x86_64 build; the i686 one beside it;
@@ -44,6 +45,7 @@ c_functions=$(sed -n 's/^[[:space:]]\{1,\}\(fenwix_[a-z0-9_]*\)[[:space:]]*$/\1/
 
 for pair in x64:x86_64 x86:i686; do
     folder=${pair%%:*}
+    tools="${pair#*:}-w64-mingw32"
     dll="$work/zip/$folder/fenwix.dll"
     built="$builds/${pair#*:}/fenwix.dll"
     for file in fenwix.dll fenwix.dll.debug fenwix.lib libfenwix.dll.a; do
@@ -88,6 +90,21 @@ if name != b"fenwix.dll.debug" or crc != actual:
 EOF
         rm -f "$work/link"
     fi
+
+    # A crash's address in the stripped DLL reads as its function and source line through the
+    # debug file: here the address fenwix_record_read is exported at.
+    table=$(x86_64-w64-mingw32-objdump -p "$dll")
+    base=$(printf '%s\n' "$table" | sed -n 's/^ImageBase[[:space:]]*//p')
+    index=$(printf '%s\n' "$table" |
+        sed -n 's/^[[:space:]]*\[[[:space:]]*\([0-9]*\)\] fenwix_record_read$/\1/p')
+    rva=$(printf '%s\n' "$table" |
+        sed -n "s/^[[:space:]]*\[[[:space:]]*$index\] +base\[[[:space:]]*[0-9]*\] \([0-9a-f]*\) Export RVA$/\1/p")
+    place=$("$tools-addr2line" -f -e "$work/zip/$folder/fenwix.dll.debug" \
+        "$(printf '0x%x' $((0x$base + 0x$rva)))" | tr '\n' ' ')
+    case $place in
+    "fenwix_record_read "*/entry/CRecord.cpp:[0-9]*) ;;
+    *) fail "$folder/fenwix.dll's fenwix_record_read reads as \"$place\" through its debug file" ;;
+    esac
 
     # Read back by Windows' own version calls, as Explorer shows them.
     [ -f "$work/version_info.exe" ] || x86_64-w64-mingw32-gcc -std=c89 -pedantic-errors -Wall \
