@@ -2,8 +2,9 @@
  * linker against the release archive's fenwix.lib, using only fenwix_c.h and the Windows API,
  * so that it needs no C runtime (none of Visual C++'s is at hand here): its entry is game_main
  * and it writes through the console's handle. It starts stand-alone, reads its record and makes
- * an update check against the sample update service, whose store holds the demo's records
- * (game 7001: game set 70, version 1.0) and which offers 1.1. Ends with 0 when every answer is
+ * an update check against the sample update service; the registry holds the record of the
+ * release archive's fenwix-install.reg (game 7001: game set 70, version 1.0) and the service
+ * offers 1.1. Ends with 0 when every answer is
  * the one the store and the service hold; each wrong one is printed. */
 #include <fenwix_c.h>
 #include <windows.h>

@@ -4,8 +4,9 @@
 # and import symbols) against the archive's include/, and lld-link, the MSVC-style linker, links
 # it with the archive's fenwix.lib and MinGW's kernel32 import library (Visual C++'s libraries
 # and C runtime are not here, so the game has none: its own entry, -nostdlib's link). The 64-bit
-# game runs under wine64 beside the archive's stripped fenwix.dll, reads its record from the
-# registry and makes an update check against the sample update service. The 32-bit game is
+# game runs under wine64 beside the archive's stripped fenwix.dll, with the registry filled from
+# the archive's fenwix-install.reg, reads its record and makes a signed update check against the
+# sample update service. The 32-bit game is
 # linked only (no 32-bit program runs here): each name it imports from fenwix.dll must be one
 # the archive's 32-bit fenwix.dll exports, so the _name symbols of x86\fenwix.lib resolve there.
 # Usage: msvc_game_test.sh BUILD_DIR SOURCE_DIR   (the x86_64 build; with WINEPREFIX's server
@@ -42,9 +43,28 @@ build_game() {
         "/usr/$1-w64-mingw32/lib/libkernel32.a"
 }
 
+# The registry as an installer following the archive leaves it: its fenwix-install.reg imported
+# into the 32-bit view, then the installer's own values over the example's: the service's
+# address, the ads folder and, in place of the placeholder, the service's public key, so the
+# check below is a signed one. The game's record is the example's (7001, game set 70, 1.0).
+install_registry() {
+    "$wine" reg delete 'HKLM\SOFTWARE\WOW6432Node\Orvak' /f >/dev/null 2>&1 || true
+    "$wine" reg delete 'HKCU\Software\Orvak' /f >/dev/null 2>&1 || true
+    "$wine" reg import "$("$wine" winepath -w "$work/zip/fenwix-install.reg" 2>/dev/null)" /reg:32
+    set_value() {
+        "$wine" reg add 'HKLM\SOFTWARE\Orvak' /v "$1" /t "$2" /d "$3" /f /reg:32 >/dev/null
+    }
+    set_value updatehost REG_SZ 127.0.0.1
+    set_value updateport REG_DWORD "$port"
+    set_value updateurl REG_SZ "http://127.0.0.1:$port/update-page.html"
+    set_value debugurl REG_SZ "http://127.0.0.1:$port/report"
+    set_value addir REG_SZ "$("$wine" winepath -w "$work/ads" 2>/dev/null)"
+    set_value updatekey REG_SZ "$(cat "$service/update.pub")"
+}
+
 build_game x86_64 x64 x64
 cp "$work/zip/x64/fenwix.dll" "$work/x64/"
-fill_wine_registry
+install_registry
 "$wine" "$work/x64/game.exe"
 
 build_game i686 x86 x86
