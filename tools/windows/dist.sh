@@ -36,8 +36,9 @@ architecture() {
         [ -f "$build/$file" ] || { echo "no $build/$file: run make windows" >&2; exit 1; }
     done
     mkdir -p "$folder"
-    # The debug link names the file only; a debugger looks for it beside the DLL, and checks it
-    # by the CRC the link holds.
+    # The DLL loses its symbol table too (about 1.7 MB; exports are in their own table), which the
+    # debug file keeps with the debug sections. The debug link names the file only; a debugger
+    # looks for it beside the DLL, and checks it by the CRC the link holds.
     "$tools-objcopy" --only-keep-debug "$build/fenwix.dll" "$folder/fenwix.dll.debug"
     "$tools-objcopy" --strip-all "$build/fenwix.dll" "$folder/fenwix.dll"
     (cd "$folder" && "$tools-objcopy" --add-gnu-debuglink=fenwix.dll.debug fenwix.dll)
