@@ -5,7 +5,8 @@
 # - fenwix-publish.exe writes the sample catalogue's site byte for byte as the Linux tool does
 #   (answers, archives, pages, nginx routing), and its signed site verifies with the Linux
 #   fenwix-sign;
-# - fenwix-sign.exe keygen makes a key pair and refuses to write over one, leaving it as it was;
+# - fenwix-sign.exe keygen makes a key pair, the secret key for its user alone, and refuses to
+#   write over one, leaving it as it was;
 # - fenwix-sign.exe answer signs an answer in place (the file replaced) with the Windows key, and
 #   the Linux fenwix-sign verifies it; fenwix-sign.exe verify takes an answer signed on Linux.
 # Usage: windows_tools_test.sh BUILD_DIR SOURCE_DIR   (the x86_64 build, FENWIX_TOOLS_BUILD the
@@ -35,6 +36,18 @@ diff -r linux-site windows-site
 
 win_sign keygen publisher >/dev/null
 [ -s publisher.key ] && [ -s publisher.pub ]
+# The secret key's access list grants the user alone (and the system itself, which Wine names in
+# every list it reads back; Windows keeps the list as written, the user's entry alone); the
+# public key is everyone's to read, as the folder gives it.
+x86_64-w64-mingw32-gcc -std=c89 -pedantic-errors -Wall -Wextra -Werror -o file_access.exe \
+    "$source/tests/packaging/file_access.c"
+access() { "$wine" file_access.exe "$1" | tr -d '\r' | LC_ALL=C sort | tr '\n' ' '; }
+[ "$(access publisher.key | sed 's/^S-1-5-18 //')" = "user " ] ||
+    { echo "publisher.key may be opened by: $(access publisher.key)" >&2; exit 1; }
+case " $(access publisher.pub)" in
+*" S-1-1-0 "*) ;;
+*) echo "publisher.pub may be opened by: $(access publisher.pub), not everyone" >&2; exit 1 ;;
+esac
 cp publisher.key publisher.key.before
 status=0
 win_sign keygen publisher >keygen-again.log 2>&1 || status=$?
