@@ -52,8 +52,13 @@ WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-min
 WINDOWS_DIR := build-windows
 WINDOWS_ARCHS := x86_64 i686
 
+# The Windows release archive (make dist-windows) and its tests: llvm for llvm-dlltool, which
+# makes the Visual C++ import libraries fenwix.lib from entry/fenwix_c.def; zip; clang and lld
+# (lld-link) to build a game for the MSVC targets against them, as Visual C++ would.
+DIST_PACKAGES := llvm lld clang zip
+
 .PHONY: all deps build demo serve demo-windows test bench bench-publisher check-asan tidy fuzz \
-	windows windows-test format dist-deb clean
+	windows windows-test format dist dist-deb dist-windows clean
 
 all: build
 
@@ -89,8 +94,9 @@ serve: build
 	tools/publish-sample/serve.sh start $(BUILD_DIR) serve-out
 	@echo "stop with: tools/publish-sample/serve.sh stop serve-out"
 
-# The Linux suite, then the Windows one. The suite builds the Debian packages too.
-test: build windows
+# The Linux suite, then the Windows one. The suite builds the Debian packages and the Windows
+# release archive too.
+test: build dist-windows
 	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(DEB_PACKAGES)"
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	$(windows_suite)
@@ -162,8 +168,8 @@ cmake --no-warn-unused-cli -S . -B $(WINDOWS_DIR)/$(1) -DCMAKE_TOOLCHAIN_FILE=cm
   -DFENWIX_MINIZIP_ROOT=$(CURDIR)/$(WINDOWS_DIR)/src/minizip -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 endef
 
-# x86_64: the library and every test program. i686: the library, whose exports are checked; its
-# programs could not run here.
+# x86_64: the library, the publisher's tools and every test program. i686: the library, whose
+# exports are checked; its programs could not run here.
 windows:
 	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(WINDOWS_PACKAGES)"
 	$(call windows_configure,x86_64)
@@ -171,24 +177,33 @@ windows:
 	$(call windows_configure,i686)
 	cmake --build $(WINDOWS_DIR)/i686 -j $(JOBS) --target fenwix
 
+# The Windows half of a release: $(DIST_DIR)/fenwix-<version>-windows.zip, both architectures'
+# DLLs stripped with their debug files, MinGW's and Visual C++'s import libraries, the headers,
+# the publisher's tools for Windows, a sample .reg and README.txt (tools/windows/dist.sh).
+dist-windows: windows
+	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(DIST_PACKAGES)"
+	sh tools/windows/dist.sh $(WINDOWS_DIR) $(DIST_DIR)
+
 # The sample game for Windows under wine64 on Xvfb, played by itself as make demo plays it on
 # Linux, against the publisher's half that the Linux build's tools run; screenshots in
 # demo-out-windows/.
 demo-windows: build windows
 	FENWIX_TOOLS_BUILD=$(BUILD_DIR) tools/demo/demo-windows.sh $(WINDOWS_DIR)/x86_64 demo-out-windows
 
-# The 64-bit programs and packaging tests under wine64; the 32-bit DLL's exports are read from the
-# file; make demo-windows from start to end, in a prefix of its own. The update service of the
-# game tests and the demo runs the Linux build's tools.
+# The 64-bit programs and packaging tests under wine64, the release archive's among them (its
+# DLLs, a game linked as Visual C++ links one, its publisher's tools); the 32-bit DLL's exports
+# are read from the file; make demo-windows from start to end, in a prefix of its own. The update
+# service of the game tests and the demo runs the Linux build's tools.
 define windows_suite
 FENWIX_TOOLS_BUILD=$(BUILD_DIR) tools/windows/run-tests.sh $(WINDOWS_DIR)/x86_64 $(WINDOWS_DIR)/x86_64/tests/*_tests.exe \
   tests/packaging/windows_exports_test.sh tests/packaging/windows_game_test.sh \
-  tests/packaging/c_game_test.sh
+  tests/packaging/c_game_test.sh tests/packaging/windows_dist_test.sh \
+  tests/packaging/msvc_game_test.sh tests/packaging/windows_tools_test.sh
 sh tests/packaging/windows_exports_test.sh $(WINDOWS_DIR)/i686 .
 FENWIX_TOOLS_BUILD=$(BUILD_DIR) sh tests/demo/demo_test.sh $(WINDOWS_DIR)/x86_64 . $(WINDOWS_DIR)/x86_64/demo-out
 endef
 
-windows-test: build windows
+windows-test: build dist-windows
 	$(windows_suite)
 
 # The Debian packages (debian/, README "Using it from a game"): libfenwix<major>, libfenwix-dev
@@ -203,4 +218,4 @@ format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(WINDOWS_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(WINDOWS_DIR) $(DIST_DIR)

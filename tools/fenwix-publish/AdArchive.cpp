@@ -55,7 +55,8 @@ std::string contentsOf(const std::filesystem::path& path) {
 
 void writeAdArchive(const std::filesystem::path& folder, const std::filesystem::path& archive) {
     const std::vector<Entry> entries = entriesOf(folder);
-    zipFile zip = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
+    // The narrow name: on Windows a path's own is wide, which minizip does not take.
+    zipFile zip = zipOpen64(archive.string().c_str(), APPEND_STATUS_CREATE);
     if (zip == nullptr) {
         throw std::runtime_error(archive.string() + ": cannot be written");
     }

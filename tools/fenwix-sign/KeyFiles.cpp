@@ -1,9 +1,8 @@
 #include "KeyFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "NewFile.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -17,26 +16,6 @@ const unsigned char kPkcs8Prefix[] = {0x30, 0x2e, 0x02, 0x01, 0x00, 0x30, 0x05, 
                                       0x03, 0x2b, 0x65, 0x70, 0x04, 0x22, 0x04, 0x20};
 const char kPemBegin[] = "-----BEGIN PRIVATE KEY-----";
 const char kPemEnd[] = "-----END PRIVATE KEY-----";
-
-// Writes text into a new file with mode; false when the file exists or cannot be written.
-bool writeNew(const std::string& path, const std::string& text, mode_t mode) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) {
-        return false;
-    }
-    // The mode asked for, whatever the umask lets through.
-    bool ok = ::fchmod(fd, mode) == 0;
-    for (std::size_t done = 0; ok && done < text.size();) {
-        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        ok = written > 0;
-        done += ok ? static_cast<std::size_t>(written) : 0;
-    }
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-        ::unlink(path.c_str());
-    }
-    return ok;
-}
 
 bool readText(const std::string& path, std::string* text) {
     std::ifstream in(path, std::ios::binary);
@@ -77,13 +56,15 @@ bool writeKeyPair(const std::string& name, update::PublicKey* publicKey, std::st
     sodium_memzero(secret.data(), secret.size());
     const std::string secretPath = name + ".key";
     const std::string publicPath = name + ".pub";
-    if (!writeNew(secretPath, pem, 0600)) {
-        *error = "cannot write " + secretPath + " (it must not exist yet): " + std::strerror(errno);
+    std::string reason;
+    if (!writeNewFile(secretPath, pem, true, &reason)) {
+        *error = "cannot write " + secretPath + " (it must not exist yet): " + reason;
         return false;
     }
-    if (!writeNew(publicPath, base64(publicKey->data(), publicKey->size()) + "\n", 0644)) {
-        *error = "cannot write " + publicPath + " (it must not exist yet): " + std::strerror(errno);
-        ::unlink(secretPath.c_str());
+    if (!writeNewFile(publicPath, base64(publicKey->data(), publicKey->size()) + "\n", false,
+                      &reason)) {
+        *error = "cannot write " + publicPath + " (it must not exist yet): " + reason;
+        std::remove(secretPath.c_str());
         return false;
     }
     return true;

@@ -19,10 +19,12 @@
 #include "update/AnswerLines.h"
 #include "update/SignedAnswer.h"
 
+#include <ace/Init_ACE.h>
 #include <sodium.h>
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -136,10 +138,11 @@ long long lifetimeSeconds(std::string text) {
 
 std::string utc(long long seconds) {
     const std::time_t time = static_cast<std::time_t>(seconds);
-    std::tm parts{};
     char text[64];
-    if (gmtime_r(&time, &parts) == nullptr ||
-        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts) == 0) {
+    // The tool has one thread, so the shared result of gmtime is its own (gmtime_r is POSIX's,
+    // not Windows').
+    const std::tm* parts = std::gmtime(&time);
+    if (parts == nullptr || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", parts) == 0) {
         return std::to_string(seconds);
     }
     return text;
@@ -167,7 +170,11 @@ bool replaceFile(const std::string& path, const std::string& text) {
             return false;
         }
     }
-    if (std::rename(fresh.c_str(), path.c_str()) != 0) {
+    // std::filesystem's rename replaces a file that is there on Windows too, where the C
+    // library's refuses to.
+    std::error_code error;
+    std::filesystem::rename(fresh, path, error);
+    if (error) {
         std::remove(fresh.c_str());
         return false;
     }
@@ -464,6 +471,20 @@ int verify(const Options& options) {
     return 0;
 }
 
+int run(const std::string& command, const Options& options) {
+    if (command == "keygen") {
+        return keygen(options);
+    }
+    if (command == "answer") {
+        return signAnswer(options);
+    }
+    if (command == "verify") {
+        return verify(options);
+    }
+    std::cerr << kUsage;
+    return kUsageError;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -476,15 +497,11 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, &options)) {
         return kUsageError;
     }
-    if (command == "keygen") {
-        return keygen(options);
-    }
-    if (command == "answer") {
-        return signAnswer(options);
-    }
-    if (command == "verify") {
-        return verify(options);
-    }
-    std::cerr << kUsage;
-    return kUsageError;
+    // The library's sockets (answers and archives read over HTTP) need ACE set up, and on
+    // Windows Winsock under it: the library's load-time entry does that, which a program linked
+    // with the layers does not run.
+    ACE::init();
+    const int status = run(command, options);
+    ACE::fini();
+    return status;
 }
