@@ -214,6 +214,12 @@ dist-deb:
 	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(DEB_PACKAGES)"
 	tools/debian/build-debs.sh . $(DIST_DIR) $(JOBS)
 
+# A release in $(DIST_DIR)/: the Debian packages, the Windows archive and SHA256SUMS over them;
+# with DIST_KEY=FILE, the publisher's secret key (fenwix-sign keygen), SHA256SUMS.sig too, the
+# Ed25519 signature of SHA256SUMS that openssl checks (tools/release/checksums.sh says how).
+dist: dist-deb dist-windows
+	tools/release/checksums.sh $(DIST_DIR) $(DIST_KEY)
+
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
 
