@@ -289,9 +289,6 @@ TEST_P(DownloadToFileDeathTest, KeepsMemoryBounded) {
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const Capped& c = GetParam();
-    if (c.overTls && !TlsSite::available()) {
-        GTEST_SKIP() << "no TLS on this system yet";
-    }
     std::optional<ScriptedServer> server;
     std::optional<TlsSite> site;
     std::string url;

@@ -7,9 +7,12 @@
 //     site.put("/a.txt", "bytes");
 //     ... the client fetches site.url("/a.txt"), pinning site.caFile() ...
 //
+// Every site answers a POST to /report with 200 and "taken", without a file behind it.
+//
 // On Linux each site is its own NginxServer (tests/support/NginxServer.h) with its folder of
-// certificates. Windows has no TLS backend yet, so there available() is false and the
-// constructor throws.
+// certificates, made when it starts. On Windows the test programs cannot run openssl or nginx
+// themselves (NginxServer.h tells why): tools/windows/run-tests.sh makes the certificates and
+// serves TLS slots, two of each kind, which a site claims as NginxServer claims its slots.
 #ifndef FENWIX_TESTS_SUPPORT_TLS_SITE_H
 #define FENWIX_TESTS_SUPPORT_TLS_SITE_H
 
@@ -35,10 +38,11 @@ public:
         otherCa,
     };
 
-    static bool available();
-
-    // serverLines: directives added to nginx's server block (a location, say).
-    explicit TlsSite(Certificate certificate, const std::string& serverLines = std::string());
+    explicit TlsSite(Certificate certificate);
+#ifndef _WIN32
+    // With serverLines added to nginx's server block (a location, say).
+    TlsSite(Certificate certificate, const std::string& serverLines);
+#endif
     TlsSite(const TlsSite&) = delete;
     TlsSite& operator=(const TlsSite&) = delete;
     ~TlsSite();

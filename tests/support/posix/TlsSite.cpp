@@ -122,9 +122,7 @@ struct TlsSite::Parts {
     }
 };
 
-bool TlsSite::available() {
-    return true;
-}
+TlsSite::TlsSite(Certificate certificate) : TlsSite(certificate, std::string()) {}
 
 TlsSite::TlsSite(Certificate certificate, const std::string& serverLines)
     : parts_(std::make_unique<Parts>()) {
@@ -160,6 +158,7 @@ TlsSite::TlsSite(Certificate certificate, const std::string& serverLines)
     parts_->nginx = std::make_unique<NginxServer>(
         NginxServer::Extra{"", "        ssl_certificate \"" + folder + "/server.pem\";\n" +
                                    "        ssl_certificate_key \"" + folder + "/server.key\";\n" +
+                                   "        location = /report { return 200 \"taken\"; }\n" +
                                    serverLines},
         "ssl");
 }
