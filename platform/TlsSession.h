@@ -1,14 +1,14 @@
 // A TLS client session on a connected socket, through the system's own TLS: OpenSSL's libssl on
-// Linux. The Windows backend has no TLS yet: there every session fails to open, so an exchange
-// that asks for TLS fails as a refused connection does.
+// Linux (TLS 1.2 and 1.3), SChannel on Windows (TLS 1.2).
 //
 // The peer's certificate is checked as a browser does: its chain must end at a trusted root
 // and be within its dates, and it must be for host (a name, matched against the certificate's
-// names without partial wildcards and also sent as the server name; or a dotted address,
-// matched against its addresses). The trusted roots are the system's (on Linux OpenSSL's
-// default locations, which SSL_CERT_FILE and SSL_CERT_DIR change), or, when pinnedCa is given,
-// only the certificates it holds: PEM text (it starts with "-----BEGIN") or the path of a PEM
-// file. TLS 1.2 is the oldest version spoken.
+// names as the system's rules match them, and also sent as the server name; or a dotted
+// address, matched against its IP address entries). The trusted roots are the system's (on Linux
+// OpenSSL's default locations, which SSL_CERT_FILE and SSL_CERT_DIR change; on Windows the
+// certificate stores' trusted roots), or, when pinnedCa is given, only the certificates it
+// holds: PEM text (it starts with "-----BEGIN") or the path of a PEM file. Revocation is not
+// asked for. TLS 1.2 is the oldest version spoken.
 //
 // The session never waits: each step says what the connection must be ready for before it is
 // taken again, and the caller waits, within its own limits. Bytes go straight to and from the
