@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace core {
 namespace {
@@ -83,6 +84,23 @@ bool timedOut(int result) {
     return result == 0 || (result < 0 && errno == ETIME);
 }
 
+// Waits within wait until handle is ready for what a channel's step asked for: ACE's result.
+int awaitReady(ACE_HANDLE handle, ChannelStep::Kind awaited, const Wait& wait) {
+    const ACE_Time_Value* length = wait.limited ? &wait.length : nullptr;
+    return awaited == ChannelStep::kWantWrite ? ACE::handle_write_ready(handle, length)
+                                              : ACE::handle_read_ready(handle, length);
+}
+
+// A handle as a number: a descriptor on POSIX systems, a pointer-sized handle on Windows.
+template <typename Handle>
+std::intptr_t handleNumber(Handle handle) {
+    if constexpr (std::is_pointer_v<Handle>) {
+        return reinterpret_cast<std::intptr_t>(handle);
+    } else {
+        return static_cast<std::intptr_t>(handle);
+    }
+}
+
 std::uint64_t bigEndian(const unsigned char* bytes, int n) {
     std::uint64_t value = 0;
     for (int i = 0; i < n; ++i) {
@@ -93,8 +111,39 @@ std::uint64_t bigEndian(const unsigned char* bytes, int n) {
 
 }  // namespace
 
+ChannelStep ConnectionChannel::receive(char* buffer, std::size_t n) {
+    for (;;) {
+        const ssize_t got = ACE_OS::recv(stream_->get_handle(), buffer, n);
+        if (got > 0) {
+            return {ChannelStep::kMoved, static_cast<std::size_t>(got)};
+        }
+        if (got == 0 || (errno != EINTR && !wouldBlock())) {
+            return {ChannelStep::kEnded};
+        }
+        if (errno != EINTR) {
+            return {ChannelStep::kWantRead};
+        }
+    }
+}
+
+ChannelStep ConnectionChannel::send(const char* buffer, std::size_t n) {
+    // A peer that has gone is an error of this send, which the stream ignores.
+    for (;;) {
+        const ssize_t sent = ACE_OS::send(stream_->get_handle(), buffer, n, kNoSignal);
+        if (sent > 0) {
+            return {ChannelStep::kMoved, static_cast<std::size_t>(sent)};
+        }
+        if (sent == 0 || (errno != EINTR && !wouldBlock())) {
+            return {ChannelStep::kEnded};
+        }
+        if (errno != EINTR) {
+            return {ChannelStep::kWantWrite};
+        }
+    }
+}
+
 SocketInputStream::SocketInputStream(ACE_SOCK_Stream* stream, ACE_Time_Value* timeout)
-    : timeout_(timeout), stream_(stream) {}
+    : timeout_(timeout), stream_(stream), connection_(stream) {}
 
 SocketInputStream::~SocketInputStream() {
     delete timeout_;
@@ -115,13 +164,13 @@ ACE_SOCK_Stream& SocketInputStream::attached() {
 std::size_t SocketInputStream::receive(char* buffer, std::size_t n, bool timed) {
     const ACE_HANDLE handle = attached().get_handle();
     // The first look is without waiting: an answer that has arrived costs one system call.
-    for (bool looked = false;;) {
+    for (ChannelStep::Kind awaited = ChannelStep::kMoved;;) {
         const Wait wait = nextWait(limits_, timed ? timeout_ : nullptr);
         if (!wait.allowed) {
             throw InterruptedIOException(0);
         }
-        if (looked) {
-            const int ready = ACE::handle_read_ready(handle, wait.limited ? &wait.length : nullptr);
+        if (awaited != ChannelStep::kMoved) {
+            const int ready = awaitReady(handle, awaited, wait);
             if (timedOut(ready)) {
                 throw InterruptedIOException(0);
             }
@@ -129,14 +178,17 @@ std::size_t SocketInputStream::receive(char* buffer, std::size_t n, bool timed) 
                 return 0;
             }
         }
-        const ssize_t got = ACE_OS::recv(handle, buffer, n);
-        if (got >= 0) {
-            return static_cast<std::size_t>(got);
+        const ChannelStep got = channel_->receive(buffer, n);
+        switch (got.kind) {
+            case ChannelStep::kMoved:
+                return got.bytes;
+            case ChannelStep::kEnded:
+                return 0;
+            case ChannelStep::kWantRead:
+            case ChannelStep::kWantWrite:
+                awaited = got.kind;
+                break;
         }
-        if (errno != EINTR && !wouldBlock()) {
-            return 0;
-        }
-        looked = errno != EINTR;
     }
 }
 
@@ -266,7 +318,8 @@ void SocketInputStream::setTimeout(ACE_Time_Value* timeout) {
     timeout_ = timeout;
 }
 
-SocketOutputStream::SocketOutputStream(ACE_SOCK_Stream* stream) : stream_(stream) {}
+SocketOutputStream::SocketOutputStream(ACE_SOCK_Stream* stream)
+    : stream_(stream), connection_(stream) {}
 
 SocketOutputStream::~SocketOutputStream() {
     stream_ = nullptr;
@@ -282,26 +335,23 @@ void SocketOutputStream::write(const char* buffer, int n) {
     if (stream_ == nullptr || n <= 0 || stream_->get_handle() == ACE_INVALID_HANDLE) {
         return;
     }
-    // A peer that has gone is an error of this write, which is ignored.
     const ACE_HANDLE handle = stream_->get_handle();
     const auto length = static_cast<std::size_t>(n);
     for (std::size_t sent = 0; sent < length;) {
         const Wait wait = nextWait(limits_, nullptr);
         int ready = -1;
         if (wait.allowed) {
-            const ssize_t more = ACE_OS::send(handle, buffer + sent, length - sent, kNoSignal);
-            if (more > 0) {
-                sent += static_cast<std::size_t>(more);
+            const ChannelStep more = channel_->send(buffer + sent, length - sent);
+            if (more.kind == ChannelStep::kMoved) {
+                sent += more.bytes;
                 continue;
             }
-            if (more < 0 && errno == EINTR) {
-                continue;
-            }
-            if (more == 0 || !wouldBlock()) {
+            if (more.kind == ChannelStep::kEnded) {
                 return;
             }
-            // No room yet: waited for within the limits.
-            ready = ACE::handle_write_ready(handle, wait.limited ? &wait.length : nullptr);
+            // No room yet (or, inside a channel, its peer's bytes first): waited for within the
+            // limits.
+            ready = awaitReady(handle, more.kind, wait);
             if (ready > 0 || (ready < 0 && errno == EINTR)) {
                 continue;
             }
@@ -424,6 +474,7 @@ Socket::~Socket() {
     releaseAndDelete(input_);
     releaseAndDelete(output_);
     releaseAndDelete(hostAddress_);
+    delete channel_;
     delete stream_;
     delete address_;
 }
@@ -432,8 +483,10 @@ void Socket::close() {
     // The system resets a connection closed with bytes of the peer's unread, and so the peer can
     // tell that its answer was not read whole; bytes that only the input stream's buffer holds
     // must do the same, so the close is made abortive for them.
-    if (input_ != nullptr && input_->buffered() > 0 &&
-        stream_->get_handle() != ACE_INVALID_HANDLE) {
+    const std::size_t unread =
+        input_ != nullptr ? input_->buffered() + (channel_ != nullptr ? channel_->pending() : 0)
+                          : 0;
+    if (unread > 0 && stream_->get_handle() != ACE_INVALID_HANDLE) {
         linger abort{};
         abort.l_onoff = 1;
         abort.l_linger = 0;
@@ -495,8 +548,36 @@ void Socket::setSoTimeout(int ms) {
 }
 
 void Socket::setWaitLimits(const WaitLimits& limits) {
+    limits_ = limits;
     input_->setWaitLimits(limits);
     output_->setWaitLimits(limits);
+}
+
+bool Socket::layer(SocketChannel* channel) {
+    delete channel_;
+    channel_ = channel;
+    input_->setChannel(channel_);
+    output_->setChannel(channel_);
+    const ACE_HANDLE handle = stream_->get_handle();
+    for (;;) {
+        const Wait wait = nextWait(limits_, nullptr);
+        const ChannelStep step = wait.allowed && handle != ACE_INVALID_HANDLE
+                                     ? channel_->open()
+                                     : ChannelStep{ChannelStep::kEnded};
+        if (step.kind == ChannelStep::kMoved) {
+            return true;
+        }
+        const int ready =
+            step.kind == ChannelStep::kEnded ? 0 : awaitReady(handle, step.kind, wait);
+        if (ready <= 0 && !(ready < 0 && errno == EINTR)) {
+            close();
+            return false;
+        }
+    }
+}
+
+std::intptr_t Socket::nativeHandle() const {
+    return handleNumber(stream_->get_handle());
 }
 
 }  // namespace core

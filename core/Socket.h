@@ -16,6 +16,10 @@
 // many bytes the input stream hands out; a read that needs more fails as the end of the data
 // does, and the bytes beyond it stay buffered for the reads after the limit is lifted.
 //
+// A socket's bytes go through a channel (core/SocketChannel.h): the connection itself, unless a
+// channel is laid on it once connected (layer()), as TLS is; the limits above hold for the
+// channel's opening exchange and for every byte through it alike.
+//
 // All four classes are Objects shared by reference count. The streams use the socket's
 // connection without owning it: they must not be used after the socket is gone. A socket and
 // its streams belong to one thread at a time. Closing the connection is close()'s job; the
@@ -25,6 +29,7 @@
 
 #include "core/Exception.h"
 #include "core/Object.h"
+#include "core/SocketChannel.h"
 #include "core/String.h"
 
 #include <chrono>
@@ -81,6 +86,10 @@ public:
     // From now on at most bytes more are handed out (kNoReadLimit: no cap).
     void setReadLimit(std::uint64_t bytes) { readLimit_ = bytes; }
     static constexpr std::uint64_t kNoReadLimit = std::numeric_limits<std::uint64_t>::max();
+    // Reads go through channel from now on (not owned); null: through the connection again.
+    void setChannel(SocketChannel* channel) {
+        channel_ = channel != nullptr ? channel : &connection_;
+    }
 
 private:
     // One receive's worth: enough for a whole small answer, head and body, at once.
@@ -104,6 +113,8 @@ private:
 
     ACE_Time_Value* timeout_;
     ACE_SOCK_Stream* stream_;
+    ConnectionChannel connection_;
+    SocketChannel* channel_ = &connection_;
     WaitLimits limits_;
     std::uint64_t readLimit_ = kNoReadLimit;
     // Received and not yet handed out: [start_, end_).
@@ -134,9 +145,15 @@ public:
     virtual void writeDouble(double v);
 
     void setWaitLimits(const WaitLimits& limits) { limits_ = limits; }
+    // Writes go through channel from now on (not owned); null: through the connection again.
+    void setChannel(SocketChannel* channel) {
+        channel_ = channel != nullptr ? channel : &connection_;
+    }
 
 private:
     ACE_SOCK_Stream* stream_;
+    ConnectionChannel connection_;
+    SocketChannel* channel_ = &connection_;
     WaitLimits limits_;
 };
 
@@ -185,8 +202,14 @@ public:
     // The receive time-out of read() in milliseconds; 0 or less: none.
     virtual int getSoTimeout();
     virtual void setSoTimeout(int ms);
-    // For both streams.
+    // For both streams, and for the opening exchange of a channel laid on later.
     void setWaitLimits(const WaitLimits& limits);
+    // Lays channel (taken over) on the connection, runs its opening exchange within the wait
+    // limits, and sends both streams' bytes through it. False, with the connection closed, when
+    // the opening fails or runs out of time. Once, before the streams are used.
+    bool layer(SocketChannel* channel);
+    // The system's handle of the connection, for a channel that works on it.
+    std::intptr_t nativeHandle() const;
 
 private:
     // Opens the connection's socket in non-blocking mode and connects it to address_, giving up
@@ -195,6 +218,8 @@ private:
 
     ACE_SOCK_Stream* stream_ = nullptr;
     ACE_INET_Addr* address_ = nullptr;
+    SocketChannel* channel_ = nullptr;
+    WaitLimits limits_;
     String host_;
     [[maybe_unused]] int port_;
     SocketInputStream* input_ = nullptr;

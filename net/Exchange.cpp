@@ -1,6 +1,7 @@
 #include "net/Exchange.h"
 
 #include "net/Limits.h"
+#include "net/TlsChannel.h"
 
 #include <algorithm>
 
@@ -19,7 +20,7 @@ Exchange::~Exchange() {
     core::releaseAndDelete(socket_);
 }
 
-bool Exchange::connect(const Url& url) {
+bool Exchange::connect(const Url& url, const std::string& pinnedCa) {
     const Limits& wait = limits();
     try {
         socket_ = new core::Socket(url.host, url.port,
@@ -28,6 +29,10 @@ bool Exchange::connect(const Url& url) {
         return false;
     }
     socket_->setWaitLimits({wait.idle, deadline_});
+    if (url.secure &&
+        !socket_->layer(new TlsChannel(socket_->nativeHandle(), url.host.c_str(), pinnedCa))) {
+        return false;
+    }
     input_ = socket_->getInputStream();
     output_ = socket_->getOutputStream();
     return true;

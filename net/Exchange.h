@@ -5,11 +5,17 @@
 // limits().exchange. Connecting gives up after limits().connect, and once connected no read or
 // write waits longer than limits().idle for progress; a read that runs out of time throws
 // InterruptedIOException, which ends the exchange as a peer that closed does.
+//
+// A secure Url's exchange goes through TLS: its handshake is part of connecting, within the same
+// limits as the bytes after it (no byte waited for longer than limits().idle, nothing past the
+// deadline), and a handshake or a certificate that fails fails the connection.
 #ifndef FENWIX_NET_EXCHANGE_H
 #define FENWIX_NET_EXCHANGE_H
 
 #include "core/Socket.h"
 #include "net/Http.h"
+
+#include <string>
 
 namespace net {
 
@@ -21,8 +27,10 @@ public:
     Exchange& operator=(const Exchange&) = delete;
     ~Exchange();
 
-    // False when the host cannot be resolved or the connection fails or takes too long.
-    bool connect(const Url& url);
+    // False when the host cannot be resolved or the connection fails or takes too long. For a
+    // secure url the certificate must chain to the system's roots, or with pinnedCa to its
+    // certificates alone (platform/TlsSession.h).
+    bool connect(const Url& url, const std::string& pinnedCa = std::string());
     // Writes the whole request in one write.
     void send(const core::String& request);
     core::SocketInputStream& input() { return *input_; }

@@ -10,16 +10,20 @@ namespace net {
 namespace {
 
 const char* const kScheme = "http://";
+const char* const kSecureScheme = "https://";
 const char* const kHexDigits = "0123456789ABCDEF";
 
 }  // namespace
 
 bool urlSplit(const core::String& url, Url* parts) {
-    if (!url.toLowerCase().startsWith(kScheme)) {
+    const core::String lower = url.toLowerCase();
+    const bool secure = lower.startsWith(kSecureScheme);
+    if (!secure && !lower.startsWith(kScheme)) {
         return false;
     }
-    core::String rest = url.substring(7);
-    parts->port = 80;
+    core::String rest = url.substring(secure ? 8 : 7);
+    parts->secure = secure;
+    parts->port = secure ? 443 : 80;
     parts->host = core::String();
     const std::int32_t colon = rest.indexOf(":");
     if (colon >= 0) {
@@ -105,14 +109,14 @@ void readResponseHead(core::SocketInputStream& in, ResponseHead* head) {
     in.setReadLimit(core::SocketInputStream::kNoReadLimit);
 }
 
-bool postForm(std::string data, std::string url) {
+bool postForm(std::string data, std::string url, const std::string& pinnedCa) {
     Url parts;
     if (!urlSplit(url.c_str(), &parts)) {
         return false;
     }
     const std::string encoded = urlEncode(data);
     Exchange exchange;
-    if (!exchange.connect(parts)) {
+    if (!exchange.connect(parts, pinnedCa)) {
         return false;
     }
     core::String request("POST ");

@@ -1,7 +1,9 @@
 // The pieces every HTTP exchange of the library shares: hand-built HTTP/1.1 requests over a
 // core::Socket, one connection per exchange, "connection: close", a body read only as the
 // Content-Length bytes a response announces. No redirects, no chunked bodies, no retries; the
-// time-outs and size limits are those of net/Limits.h.
+// time-outs and size limits are those of net/Limits.h. An "https://" address is the same
+// exchange through TLS (net/TlsChannel.h), its certificate checked as platform/TlsSession.h
+// says.
 #ifndef FENWIX_NET_HTTP_H
 #define FENWIX_NET_HTTP_H
 
@@ -20,13 +22,15 @@ using Deadline = std::chrono::steady_clock::time_point;
 struct Url {
     core::String host;
     int port = 80;
+    // "https://": the exchange goes through TLS.
+    bool secure = false;
     // From the first slash after the host or port to the end, query included.
     core::String path;
 };
 
-// Splits an "http://" URL (the scheme in any case). False for any other scheme. The first colon
-// after the scheme separates the port. A URL without a path ("http://host",
-// "http://host:8080") gets the path "/".
+// Splits an "http://" or "https://" URL (the scheme in any case). False for any other scheme.
+// The first colon after the scheme separates the port, which is 80 without one (443 for
+// "https://"). A URL without a path ("http://host", "http://host:8080") gets the path "/".
 bool urlSplit(const core::String& url, Url* parts);
 
 // The form encoding: letters stay, a space becomes "+", every other byte "%XX" (upper-case
@@ -55,8 +59,9 @@ struct ResponseHead {
 void readResponseHead(core::SocketInputStream& in, ResponseHead* head);
 
 // Posts one form field, data, to url. True when the connection was made and the status line
-// ends with "200 OK" (in any case). Never throws.
-bool postForm(std::string data, std::string url);
+// ends with "200 OK" (in any case). An "https://" url is trusted as Exchange::connect says, with
+// pinnedCa. Never throws.
+bool postForm(std::string data, std::string url, const std::string& pinnedCa = std::string());
 
 }  // namespace net
 

@@ -15,7 +15,7 @@ namespace {
 
 void offer(const std::string& report, const std::string& caption, const std::string& text) {
     if (ui::askYesNo(caption, text)) {
-        net::postForm(report, settings::current.debugUrl);
+        net::postForm(report, settings::current.debugUrl, settings::current.updateCa);
     }
 }
 

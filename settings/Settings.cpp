@@ -24,17 +24,18 @@ struct NumberSetting {
 // In the order the store is read: the texts before the numbers, the referral id, the rest.
 const TextSetting kTextsBefore[] = {{"addir", &Settings::adDir},
                                     {"updatehost", &Settings::updateHost}};
-const NumberSetting kNumbers[] = {{"updateport", &Settings::updatePort},
-                                  {"adminseconds", &Settings::adMinSeconds},
+const NumberSetting kNumbers[] = {{"adminseconds", &Settings::adMinSeconds},
                                   {"addownloadseconds", &Settings::adDownloadSeconds},
                                   {"adwidth", &Settings::adWidth},
                                   {"adheight", &Settings::adHeight},
                                   {"adinterval", &Settings::adInterval}};
-const TextSetting kTextsAfter[] = {{"updateservlet", &Settings::updateServlet},
-                                   {"updateurl", &Settings::updateUrl},
-                                   {"debugurl", &Settings::debugUrl},
-                                   {"useraddir", &Settings::userAdDir},
-                                   {"updatekey", &Settings::updateKey}};
+const TextSetting kTextsAfter[] = {
+    {"updateservlet", &Settings::updateServlet}, {"updateurl", &Settings::updateUrl},
+    {"debugurl", &Settings::debugUrl},           {"useraddir", &Settings::userAdDir},
+    {"updatekey", &Settings::updateKey},         {"updateca", &Settings::updateCa}};
+
+// The port of a service reached over TLS unless the store names one.
+constexpr int kTlsPort = 443;
 
 void readTexts(platform::RegistryValues& values, const TextSetting* begin, const TextSetting* end) {
     for (const TextSetting* s = begin; s != end; ++s) {
@@ -57,6 +58,8 @@ bool readSettings() {
         return false;
     }
     readTexts(values, std::begin(kTextsBefore), std::end(kTextsBefore));
+    const bool portGiven =
+        values.readNumber("updateport", [](int number) { current.updatePort = number; });
     for (const NumberSetting& s : kNumbers) {
         values.readNumber(s.name, [&s](int number) { current.*(s.value) = number; });
     }
@@ -72,6 +75,10 @@ bool readSettings() {
             break;
     }
     readTexts(values, std::begin(kTextsAfter), std::end(kTextsAfter));
+    values.readNumber("updatetls", [](int number) { current.updateTls = number; });
+    if (!portGiven && current.updateTls != 0) {
+        current.updatePort = kTlsPort;
+    }
     return true;
 }
 

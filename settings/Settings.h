@@ -35,12 +35,19 @@ struct Settings {
     // archives must be signed with; written by the installer. A key built into the library
     // takes its place.
     std::string updateKey;
+    // "updatetls": not 0: the update service is asked over TLS, and "updateport" defaults to 443.
+    int updateTls = 0;
+    // "updateca": the publisher's own CA, PEM text or a PEM file's path: when set, the only root
+    // that the certificates of every TLS exchange (update service, ad archives, error reports)
+    // may chain to, in place of the system's (platform/TlsSession.h).
+    std::string updateCa;
 };
 
 // The values the library runs with.
 extern Settings current;
 
-// Reads into current every setting present with its type; the others keep their value. False,
+// Reads into current every setting present with its type; the others keep their value, except
+// that "updateport" becomes 443 when it is missing and "updatetls" is not 0. False,
 // with nothing changed, when SOFTWARE\Orvak cannot be read. The catalogues that depend on the
 // settings are reloaded by the ad layer's loadSettings, after this.
 bool readSettings();

@@ -4,6 +4,7 @@
 #include "core/Vector.h"
 #include "net/Exchange.h"
 #include "net/Limits.h"
+#include "settings/Settings.h"
 #include "update/AnswerLines.h"
 #include "update/PublisherKey.h"
 #include "update/SignedAnswer.h"
@@ -37,7 +38,8 @@ void exchangeUpdateInfo(const std::string& host, int port, const std::string& se
         net::Url server;
         server.host = host.c_str();
         server.port = port;
-        if (exchange.connect(server)) {
+        server.secure = settings::current.updateTls != 0;
+        if (exchange.connect(server, settings::current.updateCa)) {
             core::String target(servlet.c_str());
             target.append("?s=")
                 .append(skinnedGameID)

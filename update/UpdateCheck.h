@@ -30,7 +30,9 @@ bool readUpdateAnswer(core::SocketInputStream& in, UpdateAnswer* answer, core::V
 
 // Asks host:port for servlet?s=<skinned id>&g=<gameSetID>&v=<encoded version>&pid=1 (the
 // skinned id from gameID's stored record) and stores the outcome in out: 1 an update, 0 none, 3
-// the check failed (also when the exchange ran out of time, net/Limits.h). With the publisher's
+// the check failed (also when the exchange ran out of time, net/Limits.h). With the setting
+// "updatetls" the exchange goes through TLS, trusted as "updateca" says (settings/Settings.h); a
+// handshake or certificate that fails is a failed check. With the publisher's
 // key (PublisherKey.h) only an answer signed with it for this game set and version, and not
 // expired, counts (SignedAnswer.h); any other fails the check, and its ads are each fetched only
 // as the archive signed for it. After a complete answer the announced ads are synchronised on

@@ -1,10 +1,12 @@
 // Fetching an ad's archive over HTTP into a file, and the folder operations around it, against a
 // scripted peer that answers with exact bytes.
 #include "ads/AdRecord.h"
+#include "settings/Settings.h"
 #include "tests/ads/ad_test_support.h"
 #include "tests/net/short_limits.h"
 #include "tests/support/CappedMemory.h"
 #include "tests/support/ScriptedServer.h"
+#include "tests/support/TlsSite.h"
 
 #include <gtest/gtest.h>
 
@@ -200,8 +202,7 @@ TEST_P(DownloadToFileScheme, OtherThanHttpIsRefusedWithoutConnecting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Urls, DownloadToFileScheme,
-                         ::testing::Values("https://127.0.0.1:<port>/7.zip",
-                                           "ftp://127.0.0.1:<port>/7.zip",
+                         ::testing::Values("ftp://127.0.0.1:<port>/7.zip",
                                            "127.0.0.1:<port>/7.zip"));
 
 // ---- downloadToFile: bounded in time and memory ----
@@ -263,9 +264,11 @@ TEST_F(AdDownloadTest, DrippedAnswerWithinTheLimitsIsStored) {
 struct Capped {
     const char* label;
     // Made only when the row runs: the large answer would cost every test of the program.
+    // The scripted peer's answer; over TLS, the archive that nginx serves.
     std::string (*answer)();
     bool result;
     std::size_t stored;
+    bool overTls;
 };
 
 void PrintTo(const Capped& c, std::ostream* out) {
@@ -286,9 +289,19 @@ TEST_P(DownloadToFileDeathTest, KeepsMemoryBounded) {
     }
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const Capped& c = GetParam();
-    ScriptedServer server({Reply::bytes(c.answer())});
+    std::optional<ScriptedServer> server;
+    std::optional<TlsSite> site;
+    std::string url;
+    if (c.overTls) {
+        site.emplace(TlsSite::Certificate::good);
+        site->put("/ads/7.zip", c.answer());
+        settings::current.updateCa = site->caFile();
+        url = site->url("/ads/7.zip");
+    } else {
+        server.emplace(std::vector<Reply>{Reply::bytes(c.answer())});
+        url = address(*server, "/ads/7.zip");
+    }
     const auto ad = newAd(7, "");
-    const std::string url = address(server, "/ads/7.zip");
     const std::string file = sandbox_ + "/ad/tmparchive.zip";
     EXPECT_EXIT(exitWithCappedMemory([&] {
                     const bool result = ad->downloadToFile(url, sandbox_ + "\\ad\\tmparchive.zip");
@@ -302,11 +315,13 @@ TEST_P(DownloadToFileDeathTest, KeepsMemoryBounded) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, DownloadToFileDeathTest,
     ::testing::Values(Capped{"AnnouncedTwoGiBWithoutABody",
-                             [] { return answerWith("abc", (std::size_t{2} << 30) - 1); }, false,
-                             0},
+                             [] { return answerWith("abc", (std::size_t{2} << 30) - 1); }, false, 0,
+                             false},
                       Capped{"BodyBeyondTheCapStoredWhole",
                              [] { return answerWith(patterned(kBeyondTheCap), kBeyondTheCap); },
-                             true, kBeyondTheCap}),
+                             true, kBeyondTheCap, false},
+                      Capped{"BodyBeyondTheCapStoredWholeOverTls",
+                             [] { return patterned(kBeyondTheCap); }, true, kBeyondTheCap, true}),
     [](const ::testing::TestParamInfo<Capped>& info) { return info.param.label; });
 
 TEST_F(AdDownloadTest, UnreachableServerIsReportedOnStandardError) {

@@ -356,5 +356,63 @@ TEST_F(LoadSettingsTest, EntriesGoneFromTheStoreStay) {
     EXPECT_EQ((std::vector<std::string>{"3", "4"}), sortedKeys(ads::adRecords()));
 }
 
+// ---- The update service over TLS ----
+
+struct TlsSettingCase {
+    const char* name;
+    // Absent when null / negative.
+    const char* tlsText;
+    int tls;
+    int port;
+    const char* ca;
+    int expectedTls;
+    int expectedPort;
+};
+
+void PrintTo(const TlsSettingCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class LoadTlsSettings : public LoadSettingsTest,
+                        public ::testing::WithParamInterface<TlsSettingCase> {};
+
+TEST_P(LoadTlsSettings, ChooseTheServicesPort) {
+    const TlsSettingCase& row = GetParam();
+    createKey(kOrvak);
+    if (row.tls >= 0) {
+        setDword(kOrvak, "updatetls", row.tls);
+    }
+    if (row.tlsText != nullptr) {
+        setText(kOrvak, "updatetls", row.tlsText);
+    }
+    if (row.port >= 0) {
+        setDword(kOrvak, "updateport", row.port);
+    }
+    if (row.ca != nullptr) {
+        setText(kOrvak, "updateca", row.ca);
+    }
+    ads::loadSettings();
+    EXPECT_EQ(row.expectedTls, settings::current.updateTls);
+    EXPECT_EQ(row.expectedPort, settings::current.updatePort);
+    EXPECT_EQ(row.ca != nullptr ? row.ca : "", settings::current.updateCa);
+    auto expected = defaultsWithKey();
+    expected["updateport"] = std::to_string(row.expectedPort);
+    EXPECT_EQ(expected, currentSettings()) << "no other setting changes";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LoadTlsSettings,
+    ::testing::Values(
+        TlsSettingCase{"neither", nullptr, -1, -1, nullptr, 0, 80},
+        TlsSettingCase{"tls_takes_port_443", nullptr, 1, -1, nullptr, 1, 443},
+        TlsSettingCase{"any_number_but_0_is_tls", nullptr, 7, -1, nullptr, 7, 443},
+        TlsSettingCase{"tls_with_its_own_port", nullptr, 1, 8443, nullptr, 1, 8443},
+        TlsSettingCase{"tls_off_keeps_port_80", nullptr, 0, -1, nullptr, 0, 80},
+        TlsSettingCase{"tls_as_text_is_no_setting", "1", -1, -1, nullptr, 0, 80},
+        TlsSettingCase{"pinned_ca_path", nullptr, 1, -1, "/opt/game/publisher-ca.pem", 1, 443},
+        TlsSettingCase{"pinned_ca_without_tls", nullptr, -1, 8080,
+                       "-----BEGIN CERTIFICATE-----\nAA==\n-----END CERTIFICATE-----\n", 0, 8080}),
+    [](const ::testing::TestParamInfo<TlsSettingCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace fenwix_test

@@ -40,6 +40,8 @@ TEST_P(UrlSplit, TakesTheUrlApart) {
         EXPECT_EQ(text(parts.host), row.host);
         EXPECT_EQ(parts.port, row.port);
         EXPECT_EQ(text(parts.path), row.path);
+        const std::string scheme = std::string(row.url).substr(0, 8);
+        EXPECT_EQ(parts.secure, scheme == "https://" || scheme == "HTTPS://");
     }
 }
 
@@ -54,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"port_without_path", "http://host:8080", true, "host", 8080, "/"},
                     SplitCase{"first_colon_is_the_port_separator_even_in_the_path",
                               "http://h/x:81/y", true, "h/x", 81, "/y"},
-                    SplitCase{"https_refused", "https://x/", false, "", 0, ""},
+                    SplitCase{"https_default_port", "HTTPS://host/a?b", true, "host", 443, "/a?b"},
+                    SplitCase{"https_port_given", "https://host:8443", true, "host", 8443, "/"},
                     SplitCase{"ftp_refused", "ftp://x/", false, "", 0, ""},
                     SplitCase{"scheme_without_slashes_refused", "http:x/", false, "", 0, ""},
                     SplitCase{"scheme_not_at_the_start_refused", " http://x/", false, "", 0, ""}),

@@ -163,7 +163,6 @@ TEST_P(PostFormScheme, OnlyHttpConnects) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, PostFormScheme,
                          testing::Values(SchemeCase{"upper_case_http", "HTTP://", true},
-                                         SchemeCase{"https", "https://", false},
                                          SchemeCase{"ftp", "ftp://", false}),
                          [](const testing::TestParamInfo<SchemeCase>& info) {
                              return info.param.name;

@@ -56,6 +56,8 @@ public:
         std::string server;
     };
     explicit NginxServer(Extra extra);
+    // With parameters of the server's listen directive after its address ("ssl").
+    NginxServer(Extra extra, std::string listen);
 #endif
     NginxServer(const NginxServer&) = delete;
     NginxServer& operator=(const NginxServer&) = delete;
@@ -108,6 +110,7 @@ private:
 
     std::string folder_;
     Extra extra_;
+    std::string listen_;
     pid_t pid_ = -1;
 #endif
 };

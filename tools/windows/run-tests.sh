@@ -105,6 +105,61 @@ free_ports() {
     echo "$chosen"
 }
 
+# The certificates of the TLS slots (tests/support/TlsSite.h), made with OpenSSL from a CA of the
+# run's own, in FOLDER/<kind>/ beside that CA's certificate (ca.pem): a good one for localhost and
+# 127.0.0.1, one for another name, one that expired yesterday, a self-signed one and one of a
+# second CA that nothing trusts.
+tls_kinds="good wrong-host expired self-signed other-ca"
+tls_slots=2
+make_tls_certificates() {
+    folder=$1
+    mkdir -p "$folder"
+    cat >"$folder/openssl.cnf" <<'END'
+[req]
+distinguished_name = name
+prompt = no
+[name]
+CN = localhost
+[ca]
+basicConstraints = critical,CA:TRUE
+keyUsage = critical,keyCertSign,cRLSign
+subjectKeyIdentifier = hash
+[self]
+basicConstraints = critical,CA:FALSE
+subjectAltName = DNS:localhost,IP:127.0.0.1
+END
+    key="-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
+    for ca in ca other; do
+        openssl req -x509 -config "$folder/openssl.cnf" -extensions ca $key \
+            -keyout "$folder/$ca.key" -out "$folder/$ca.pem" -days 2 -subj "/CN=fenwix $ca" \
+            2>>"$folder/openssl.log"
+    done
+    for kind in $tls_kinds; do
+        dir="$folder/$kind"
+        mkdir -p "$dir"
+        cp "$folder/ca.pem" "$dir/ca.pem"
+        names="DNS:localhost,IP:127.0.0.1" ca=ca days=1
+        case $kind in
+            wrong-host) names="DNS:other.example" ;;
+            expired) days=-1 ;;
+            other-ca) ca=other ;;
+        esac
+        if [ "$kind" = self-signed ]; then
+            openssl req -x509 -config "$folder/openssl.cnf" -extensions self $key \
+                -keyout "$dir/server.key" -out "$dir/server.pem" -days 1 -subj /CN=localhost \
+                2>>"$folder/openssl.log"
+            continue
+        fi
+        printf 'basicConstraints = critical,CA:FALSE\nsubjectAltName = %s\nextendedKeyUsage = serverAuth\n' \
+            "$names" >"$dir/server.ext"
+        openssl req -new -config "$folder/openssl.cnf" $key -keyout "$dir/server.key" \
+            -out "$dir/server.csr" 2>>"$folder/openssl.log"
+        openssl x509 -req -in "$dir/server.csr" -CA "$folder/$ca.pem" -CAkey "$folder/$ca.key" \
+            -set_serial 2 -days "$days" -extfile "$dir/server.ext" -out "$dir/server.pem" \
+            2>>"$folder/openssl.log"
+    done
+}
+
 write_nginx_configuration() {
     user=""
     # nginx run by root looks up the account named by "user" (by default one that may not exist
@@ -128,13 +183,31 @@ write_nginx_configuration() {
         echo "    default_type text/plain;"
         slot=0
         for port in $1; do
-            mkdir -p "$nginx_dir/slots/$slot/root"
-            echo "$port" >"$nginx_dir/slots/$slot/port"
+            if [ "$slot" -lt "$nginx_slots" ]; then
+                dir="$nginx_dir/slots/$slot"
+                listen="127.0.0.1:$port"
+            else
+                # The TLS slots: tls_slots of each certificate's kind, in the order of
+                # tls_kinds, named <kind>-<n>.
+                tls=$((slot - nginx_slots))
+                set -- $tls_kinds
+                shift $((tls / tls_slots))
+                kind=$1
+                dir="$nginx_dir/tls-slots/$kind-$((tls % tls_slots))"
+                listen="127.0.0.1:$port ssl"
+            fi
+            mkdir -p "$dir/root"
+            echo "$port" >"$dir/port"
             echo "    server {"
-            echo "        listen 127.0.0.1:$port;"
+            echo "        listen $listen;"
             echo "        server_name localhost;"
-            echo "        root \"$nginx_dir/slots/$slot/root\";"
-            echo "        access_log \"$nginx_dir/slots/$slot/access.log\" requests;"
+            echo "        root \"$dir/root\";"
+            echo "        access_log \"$dir/access.log\" requests;"
+            if [ "$slot" -ge "$nginx_slots" ]; then
+                echo "        ssl_certificate \"$nginx_dir/tls/$kind/server.pem\";"
+                echo "        ssl_certificate_key \"$nginx_dir/tls/$kind/server.key\";"
+                echo "        location = /report { return 200 \"taken\"; }"
+            fi
             echo "    }"
             slot=$((slot + 1))
         done
@@ -149,7 +222,8 @@ start_nginx() {
     for attempt in 1 2 3 4 5; do
         rm -rf "$nginx_dir"
         mkdir -p "$nginx_dir/temp"
-        write_nginx_configuration "$(free_ports "$nginx_slots")"
+        make_tls_certificates "$nginx_dir/tls"
+        write_nginx_configuration "$(free_ports $((nginx_slots + tls_slots * 5)))"
         "$nginx" -p "$nginx_dir/" -c "$nginx_dir/nginx.conf" -e "$nginx_dir/error.log" \
             </dev/null >"$nginx_dir/output.log" 2>&1 &
         nginx_pid=$!

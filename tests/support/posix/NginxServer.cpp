@@ -98,7 +98,10 @@ std::string quoted(const std::string& path) {
 
 NginxServer::NginxServer() : NginxServer(Extra{}) {}
 
-NginxServer::NginxServer(Extra extra) : extra_(std::move(extra)) {
+NginxServer::NginxServer(Extra extra) : NginxServer(std::move(extra), std::string()) {}
+
+NginxServer::NginxServer(Extra extra, std::string listen)
+    : extra_(std::move(extra)), listen_(std::move(listen)) {
     if (::access(kNginx, X_OK) != 0) {
         throw std::runtime_error(std::string(kNginx) + " is missing (Debian package nginx-light)");
     }
@@ -165,7 +168,7 @@ void NginxServer::writeConfiguration() const {
          << "    types { text/html html; image/gif gif; application/zip zip; }\n"
          << "    default_type text/plain;\n"
          << extra_.http << "    server {\n"
-         << "        listen 127.0.0.1:" << port_ << ";\n"
+         << "        listen 127.0.0.1:" << port_ << (listen_.empty() ? "" : " ") << listen_ << ";\n"
          << "        server_name localhost;\n"
          << "        root " << quoted(root_) << ";\n"
          << extra_.server << "    }\n"
