@@ -43,4 +43,17 @@ void Exchange::send(const core::String& request) {
     output_->flush();
 }
 
+Exchange::Got Exchange::get(const Url& url, ResponseHead* head, const std::string& pinnedCa) {
+    if (!connect(url, pinnedCa)) {
+        return Got::noConnection;
+    }
+    try {
+        send(getRequest(url.path, url.host));
+        readResponseHead(*input_, head);
+    } catch (const core::Exception&) {
+        return Got::noAnswer;
+    }
+    return Got::head;
+}
+
 }  // namespace net

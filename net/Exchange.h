@@ -21,6 +21,9 @@ namespace net {
 
 class Exchange {
 public:
+    // Where get() came: to the answer's head, or to where it failed.
+    enum class Got { head, noConnection, noAnswer };
+
     Exchange();
     explicit Exchange(Deadline deadline);
     Exchange(const Exchange&) = delete;
@@ -33,6 +36,9 @@ public:
     bool connect(const Url& url, const std::string& pinnedCa = std::string());
     // Writes the whole request in one write.
     void send(const core::String& request);
+    // Connects as connect() does, sends a GET of url's path and reads the answer's head into
+    // head. The body is left on input(), for the caller to read within its own limits.
+    Got get(const Url& url, ResponseHead* head, const std::string& pinnedCa = std::string());
     core::SocketInputStream& input() { return *input_; }
 
 private:

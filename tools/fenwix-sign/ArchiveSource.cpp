@@ -35,16 +35,12 @@ ArchiveFacts fromServer(const std::string& url) {
         return facts;
     }
     net::Exchange exchange;
-    if (!exchange.connect(parts)) {
-        facts.error = "cannot connect to " + url;
-        return facts;
-    }
-    exchange.send(net::getRequest(parts.path, parts.host));
     net::ResponseHead head;
-    try {
-        net::readResponseHead(exchange.input(), &head);
-    } catch (const core::Exception&) {
-        facts.error = "no answer from " + url;
+    if (const net::Exchange::Got got = exchange.get(parts, &head);
+        got != net::Exchange::Got::head) {
+        facts.error =
+            (got == net::Exchange::Got::noConnection ? "cannot connect to " : "no answer from ") +
+            url;
         return facts;
     }
     const std::string status(head.statusLine.c_str(), head.statusLine.length());

@@ -362,16 +362,12 @@ bool readAnswer(const std::string& where, std::string* body, std::string* error)
         return true;
     }
     net::Exchange exchange;
-    if (!exchange.connect(parts)) {
-        *error = "cannot connect to " + where;
-        return false;
-    }
-    exchange.send(net::getRequest(parts.path, parts.host));
     net::ResponseHead head;
-    try {
-        net::readResponseHead(exchange.input(), &head);
-    } catch (const core::Exception&) {
-        *error = "no answer from " + where;
+    if (const net::Exchange::Got got = exchange.get(parts, &head);
+        got != net::Exchange::Got::head) {
+        *error =
+            (got == net::Exchange::Got::noConnection ? "cannot connect to " : "no answer from ") +
+            where;
         return false;
     }
     if (!net::readWholeBody(exchange.input(), head.contentLength, net::kMaxUpdateAnswerBytes,
