@@ -36,9 +36,10 @@ exports() {
         LC_ALL=C sort
 }
 
-# What fenwix.dll may import: Windows' own DLLs, none of a compiler's runtime.
-system_dlls='advapi32.dll bcrypt.dll comctl32.dll gdi32.dll kernel32.dll msvcrt.dll ntdll.dll
-ole32.dll oleaut32.dll shell32.dll user32.dll ws2_32.dll'
+# What fenwix.dll may import: Windows' own DLLs (secur32 and crypt32 are SChannel's TLS and the
+# certificate chain), none of a compiler's runtime.
+system_dlls='advapi32.dll bcrypt.dll comctl32.dll crypt32.dll gdi32.dll kernel32.dll msvcrt.dll
+ntdll.dll ole32.dll oleaut32.dll secur32.dll shell32.dll user32.dll ws2_32.dll'
 
 c_functions=$(sed -n 's/^[[:space:]]\{1,\}\(fenwix_[a-z0-9_]*\)[[:space:]]*$/\1/p' \
     "$source/entry/fenwix_c.def" | LC_ALL=C sort)
