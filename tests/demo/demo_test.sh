@@ -3,7 +3,8 @@
 # a Windows one: the update check, with the service's public key in the store, finds 1.1 and
 # brings both ads (so the signed answer and both archives were verified), the round is played and
 # scored, the ad shown is the one that names no installed game, the error report reaches the
-# report address, and every step left its screenshot.
+# report address, all of it over HTTPS with the service's certificate checked against the demo's
+# CA, and every step left its screenshot.
 # Usage: demo_test.sh BUILD_FOLDER SOURCE_FOLDER OUT_FOLDER
 set -eu
 build=$1
@@ -36,6 +37,7 @@ expect "== signatures: the update answer and the archives of ads 11 and 12 were 
 grep -q "round 1: [0-9]* targets hit" "$log" || { echo "FAILED: no round was scored"; exit 1; }
 expect "$page"
 expect "== error report: 1 posted"
+expect "== HTTPS: 1 update check, 2 ad archives, 1 error report over TLS, the service's certificate checked against the demo's CA alone (updateca); the game's requests over plain HTTP: 0"
 if grep -q "ads.11.index.html" "$log"; then
     echo "FAILED: ad 11 names an installed game and must not be shown"
     exit 1

@@ -41,7 +41,9 @@ trap 'exit 130' INT TERM
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 
 port=$("$tools/update-service/serve.sh" start "$out/service")
-say "update service: http://127.0.0.1:$port (nginx, files in $out/service)"
+tls_port=$(cat "$out/service/https.port")
+ca="$out/service/tls/ca.pem"
+say "update service: https://127.0.0.1:$tls_port, its certificate from the demo's CA $ca (nginx, files in $out/service; the update page on http://127.0.0.1:$port)"
 
 start_xvfb
 mkdir -p "$WINEPREFIX"
@@ -59,10 +61,13 @@ ln -s /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
 # fenwix.dll keeps HKEY_LOCAL_MACHINE in the 32-bit view, which wine64's regedit names
 # SOFTWARE\WOW6432Node.
 key=$(cat "$out/service/update.pub")
-"$here/store-reg.sh" --wow64 "$port" "$(windows_path "$out/ads")" 'C:\Games\Target Practice' \
-    'C:\Games\2002' "$key" >"$out/store.reg"
+# The CA is pinned by its file's path, as on Linux: SChannel then checks the chain against it alone,
+# and the prefix's root store is left as it is.
+"$here/store-reg.sh" --wow64 --https "$tls_port" "$(windows_path "$ca")" "$port" \
+    "$(windows_path "$out/ads")" 'C:\Games\Target Practice' 'C:\Games\2002' "$key" >"$out/store.reg"
 "$wine" regedit /S "$(windows_path "$out/store.reg")"
 say "machine store: the registry of a fresh Wine prefix (Target Practice is game 7001, its check is due)"
+say "the games ask over TLS (updatetls 1) and trust the demo's CA alone: updateca $(windows_path "$ca")"
 say "the service signs its answer; the registry gives the games its public key: updatekey $key"
 
 # The browser stand-in: the recording automation object of the tests, registered for the
@@ -129,6 +134,7 @@ say "ads registered in the registry:"
 "$wine" reg query 'HKLM\SOFTWARE\Orvak\ads' /s /reg:32 2>/dev/null | tr -d '\r' |
     sed -n 's/^HKEY.*\\ads\\\(.*\)$/   ad \1/p;s/^ *gameids *REG_SZ *\(.*\)$/     names games \1/p'
 signed_summary "$("$wine" reg query 'HKLM\SOFTWARE\Orvak\ads' /s /reg:32 2>/dev/null | tr -d '\r')"
+tls_summary "$out/service/access.log"
 say "the game said:"
 sed 's/^/   /' "$game_log" | tr -d '\r'
 say "ad page opened after the round:"

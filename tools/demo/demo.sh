@@ -26,13 +26,17 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 port=$("$tools/update-service/serve.sh" start "$out/service")
-say "update service: http://127.0.0.1:$port (nginx, files in $out/service)"
+tls_port=$(cat "$out/service/https.port")
+ca="$out/service/tls/ca.pem"
+say "update service: https://127.0.0.1:$tls_port, its certificate from the demo's CA $ca (nginx, files in $out/service; the update page on http://127.0.0.1:$port)"
 
 export FENWIX_REGISTRY="$out/registry.db"
 key=$(cat "$out/service/update.pub")
-"$here/store-reg.sh" "$port" "$out/ads" "$out" /opt/games/2002 "$key" >"$out/store.reg"
+"$here/store-reg.sh" --https "$tls_port" "$ca" "$port" "$out/ads" "$out" /opt/games/2002 "$key" \
+    >"$out/store.reg"
 "$build/tools/fenwix-reg" import "$out/store.reg"
 say "machine store: $FENWIX_REGISTRY (Target Practice is game 7001, its check is due)"
+say "the games ask over TLS (updatetls 1) and trust the demo's CA alone: updateca $ca"
 say "the service signs its answer; the store gives the games its public key: updatekey $key"
 
 game="$build/tools/fenwix-sample-game"
@@ -100,9 +104,12 @@ done
 say "ads registered in the store:"
 "$build/tools/fenwix-reg" export 'HKLM\SOFTWARE\Orvak\ads' | sed -n 's/^\[.*\\ads\\\(.*\)\]$/   ad \1/p;s/^"gameids"="\(.*\)"$/     names games \1/p'
 signed_summary "$("$build/tools/fenwix-reg" export 'HKLM\SOFTWARE\Orvak\ads')"
+tls_summary "$out/service/access.log"
+# The tool trusts the system's roots, which SSL_CERT_FILE replaces with the demo's CA here alone.
 say "the publisher's check of the served answer (fenwix-sign verify):"
-"$build/tools/fenwix-sign" verify --key "$out/service/update.pub" --game-set 70 --version 1.0 \
-    "http://127.0.0.1:$port/update?s=701&g=70&v=%31%2E%30&pid=1" | sed 's/^/   /' || true
+SSL_CERT_FILE="$ca" "$build/tools/fenwix-sign" verify --key "$out/service/update.pub" \
+    --game-set 70 --version 1.0 "https://127.0.0.1:$tls_port/update?s=701&g=70&v=%31%2E%30&pid=1" |
+    sed 's/^/   /' || true
 say "the game said:"
 sed 's/^/   /' "$out/game.log"
 say "ad page opened after the round:"

@@ -3,8 +3,16 @@
 # asks for (the answer at /update), the ad archives it announces (/ads/<id>.zip, built here with
 # zip from ads/<id>/), the update page, and a report address that takes error reports.
 #
-#   serve.sh start FOLDER   builds the site in FOLDER, starts nginx, prints the port
+#   serve.sh start FOLDER   builds the site in FOLDER, starts nginx, prints the HTTP port
 #   serve.sh stop FOLDER    stops that nginx
+#
+# Everything is served over HTTPS on a second port, written to FOLDER/https.port, with a
+# certificate for 127.0.0.1 and localhost from a test CA made once for FOLDER (test-ca.sh:
+# FOLDER/tls/ca.pem is what games are given as "updateca"). An answer asked for over HTTPS names
+# its ads' archives at https:// addresses; one asked for over plain HTTP, http:// ones. Plain
+# HTTP stays for what cannot trust the test CA: the update page, which the player's browser
+# opens, and the games and tools that are not given the CA. The access log names each request's
+# scheme.
 #
 # The answer is signed as docs/SIGNED-ANSWERS.md describes, with standard tools only (openssl,
 # sha256sum, stat, date, base64), for each game set of SIGNED_GAME_SETS and every version, for a
@@ -52,6 +60,7 @@ for ad in "$here"/ads/*/; do
     (cd "$ad" && zip -q -r "$site/ads/$id.zip" .)
 done
 cp "$here/update-page.html" "$site/"
+"$here/test-ca.sh" "$folder/tls"
 
 key="$folder/update.key"
 if [ ! -f "$key" ]; then
@@ -86,12 +95,19 @@ fi
 tries=0
 while :; do
     port=$(( $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 20000 + 30000 ))
-    sed "s|@BASE@|http://127.0.0.1:$port|" "$here/answer.txt" | sed 's/$/\r/' > "$site/update"
-    answers=""
-    for set in $SIGNED_GAME_SETS; do
-        cp "$site/update" "$site/update-$set"
-        sign_answer "$site/update-$set" "$set"
-        answers="$answers $set /update-$set;"
+    tls_port=$((port + 1))
+    # The answers by scheme and game set: update and update-<set> over HTTP, update.tls and
+    # update-<set>.tls over HTTPS.
+    answers="\"~^https:\" /update.tls;"
+    for scheme in http https; do
+        if [ "$scheme" = https ]; then base="https://127.0.0.1:$tls_port" suffix=.tls
+        else base="http://127.0.0.1:$port" suffix=""; fi
+        sed "s|@BASE@|$base|" "$here/answer.txt" | sed 's/$/\r/' > "$site/update$suffix"
+        for set in $SIGNED_GAME_SETS; do
+            cp "$site/update$suffix" "$site/update-$set$suffix"
+            sign_answer "$site/update-$set$suffix" "$set"
+            answers="$answers $scheme:$set /update-$set$suffix;"
+        done
     done
     cat > "$folder/nginx.conf" <<EOF
 daemon on;
@@ -101,7 +117,7 @@ pid $folder/nginx.pid;
 error_log $folder/error.log notice;
 events { worker_connections 64; }
 http {
-    log_format requests '\$request \$status';
+    log_format requests '\$scheme \$request \$status';
     access_log $folder/access.log requests;
     client_body_temp_path $folder/temp/body;
     proxy_temp_path $folder/temp/proxy;
@@ -109,9 +125,12 @@ http {
     uwsgi_temp_path $folder/temp/uwsgi;
     scgi_temp_path $folder/temp/scgi;
     types { text/html html; text/css css; application/zip zip; }
-    map \$arg_g \$answer { default /update; $answers }
+    map \$scheme:\$arg_g \$answer { default /update; $answers }
     server {
         listen 127.0.0.1:$port;
+        listen 127.0.0.1:$tls_port ssl;
+        ssl_certificate $folder/tls/server.pem;
+        ssl_certificate_key $folder/tls/server.key;
         root $site;
         location = /update { default_type text/plain; try_files \$answer =404; }
         location = /report { return 200 "report received\n"; }
@@ -127,4 +146,5 @@ EOF
         exit 1
     fi
 done
+echo "$tls_port" >"$folder/https.port"
 echo "$port"
