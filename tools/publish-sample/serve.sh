@@ -6,6 +6,11 @@
 #   serve.sh start BUILD FOLDER   publishes into FOLDER, starts nginx, prints the address
 #   serve.sh stop FOLDER          stops that nginx
 #
+# The site is served over HTTPS alone, as a publisher's would be: the certificate, for 127.0.0.1
+# and localhost, comes from a test CA made once for FOLDER (../update-service/test-ca.sh), whose
+# certificate FOLDER/tls/ca.pem is what a client must trust (curl --cacert, a game's "updateca").
+# No plain HTTP port is opened: every client of this site can be given that file.
+#
 # Nothing outside FOLDER is written; nginx runs as the calling user.
 set -eu
 
@@ -44,6 +49,7 @@ mkdir -p "$3"
 folder=$(cd "$3" && pwd)
 stop "$folder"
 mkdir -p "$folder/temp"
+"$here/../update-service/test-ca.sh" "$folder/tls"
 
 # nginx run by root drops to the account "user" names: keep it the caller's own.
 user_line=""
@@ -54,7 +60,7 @@ fi
 tries=0
 while :; do
     port=$(( $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 20000 + 30000 ))
-    "$publish" --base "http://127.0.0.1:$port" "$here/catalogue.txt" "$folder"
+    "$publish" --base "https://127.0.0.1:$port" "$here/catalogue.txt" "$folder"
     cat > "$folder/nginx.conf" <<CONF
 daemon on;
 worker_processes 1;
@@ -73,7 +79,9 @@ http {
     types { text/html html; text/css css; application/zip zip; }
     include $folder/nginx/fenwix-maps.conf;
     server {
-        listen 127.0.0.1:$port;
+        listen 127.0.0.1:$port ssl;
+        ssl_certificate $folder/tls/server.pem;
+        ssl_certificate_key $folder/tls/server.key;
         root $folder/site;
         include $folder/nginx/fenwix-update.conf;
         location = /report { return 200 "report received\n"; }
@@ -89,4 +97,4 @@ CONF
         exit 1
     fi
 done
-echo "http://127.0.0.1:$port"
+echo "https://127.0.0.1:$port"
