@@ -75,11 +75,11 @@ demo: build
 	tools/demo/demo.sh $(BUILD_DIR) demo-out
 
 # The sample catalogue (tools/publish-sample/) published by fenwix-publish and served by nginx on
-# loopback; prints the address. tools/publish-sample/serve.sh stop serve-out stops it.
+# loopback over HTTPS; prints the address. tools/publish-sample/serve.sh stop serve-out stops it.
 serve: build
 	tools/publish-sample/serve.sh start $(BUILD_DIR) serve-out
-	@echo "update check: <address>/update?s=701&g=70&v=%31%2E%30&pid=1; stop with" \
-	  "tools/publish-sample/serve.sh stop serve-out"
+	@echo "update check: <address>/update?s=701&g=70&v=%31%2E%30&pid=1, trusting" \
+	  "serve-out/tls/ca.pem (curl --cacert); stop with tools/publish-sample/serve.sh stop serve-out"
 
 # The Linux suite, then the Windows one.
 test: build windows
