@@ -213,7 +213,8 @@ struct TlsSession::State {
         incoming.clear();
     }
 
-    // One call of the handshake with what has arrived (or, first, nothing).
+    // One call of the handshake with what has arrived (or, first, nothing); the context handle
+    // is given as the new one on every call, as SChannel wants it.
     SECURITY_STATUS step(bool first) {
         const DWORD wanted = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT |
                              ISC_REQ_CONFIDENTIALITY | ISC_REQ_ALLOCATE_MEMORY | ISC_REQ_STREAM;
@@ -226,8 +227,7 @@ struct TlsSession::State {
         DWORD got = 0;
         const SECURITY_STATUS status = InitializeSecurityContextA(
             &credentials, first ? nullptr : &context, const_cast<SEC_CHAR*>(host.c_str()), wanted,
-            0, 0, first ? nullptr : &inDesc, 0, first ? &context : nullptr, &outDesc, &got,
-            nullptr);
+            0, 0, first ? nullptr : &inDesc, 0, &context, &outDesc, &got, nullptr);
         if (first && (status == SEC_I_CONTINUE_NEEDED || status == SEC_E_OK)) {
             haveContext = true;
         }
