@@ -37,7 +37,7 @@ TIDY_PACKAGES := clang-tidy jq
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 FUZZ_DIR := build-fuzz
 FUZZ_SECONDS := 60
-FUZZ_TARGETS := update_answer response_head archive
+FUZZ_TARGETS := update_answer response_head tls_response archive
 FUZZ_RSS_MB := 512
 FUZZ_MALLOC_MB := 128
 

@@ -27,7 +27,7 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* ta
 
 }  // namespace
 
-bool curlGet(const std::string& url, std::string* body) {
+bool curlGet(const std::string& url, std::string* body, const std::string& caFile) {
     Download download{curl_easy_init(), {}};
     if (download.curl == nullptr) {
         return false;
@@ -35,6 +35,11 @@ bool curlGet(const std::string& url, std::string* body) {
     curl_easy_setopt(download.curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(download.curl, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(download.curl, CURLOPT_WRITEDATA, &download);
+    if (!caFile.empty()) {
+        curl_easy_setopt(download.curl, CURLOPT_CAINFO, caFile.c_str());
+        curl_easy_setopt(download.curl, CURLOPT_CAPATH, nullptr);
+        curl_easy_setopt(download.curl, CURLOPT_SSL_SESSIONID_CACHE, 0L);
+    }
     long status = 0;
     const bool done =
         curl_easy_perform(download.curl) == CURLE_OK &&

@@ -8,8 +8,10 @@
 namespace bench {
 
 // False unless the GET ended with status 200. The body is copied once: the buffer takes the
-// announced length when the first bytes arrive, as the library's exact buffer does.
-bool curlGet(const std::string& url, std::string* body);
+// announced length when the first bytes arrive, as the library's exact buffer does. An https://
+// url is fetched trusting caFile alone (CURLOPT_CAINFO, no CA folder), with a full handshake:
+// the easy handle that could resume a session goes with the GET, and its session cache is off.
+bool curlGet(const std::string& url, std::string* body, const std::string& caFile = {});
 
 }  // namespace bench
 

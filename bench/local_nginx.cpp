@@ -54,7 +54,10 @@ std::string fileText(const std::string& path) {
 
 }  // namespace
 
-LocalNginx::LocalNginx(const std::string& root) {
+LocalNginx::LocalNginx(const std::string& root) : LocalNginx(root, Certificate{}) {}
+
+LocalNginx::LocalNginx(const std::string& root, const Certificate& certificate)
+    : certificate_(certificate) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "fenwix-bench-nginx-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
@@ -79,7 +82,8 @@ LocalNginx::~LocalNginx() {
 }
 
 std::string LocalNginx::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return (certificate_.certificateFile.empty() ? "http://127.0.0.1:" : "https://127.0.0.1:") +
+           std::to_string(port_) + path;
 }
 
 void LocalNginx::writeConfig(const std::string& root) const {
@@ -104,10 +108,15 @@ void LocalNginx::writeConfig(const std::string& root) const {
     for (const char* kind : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
         config << "    " << kind << "_temp_path " << dir_ << "/" << kind << ";\n";
     }
+    const bool tls = !certificate_.certificateFile.empty();
     config << "    server {\n"
-           << "        listen 127.0.0.1:" << port_ << ";\n"
-           << "        root " << root << ";\n"
-           << "    }\n"
+           << "        listen 127.0.0.1:" << port_ << (tls ? " ssl" : "") << ";\n"
+           << "        root " << root << ";\n";
+    if (tls) {
+        config << "        ssl_certificate " << certificate_.certificateFile << ";\n"
+               << "        ssl_certificate_key " << certificate_.keyFile << ";\n";
+    }
+    config << "    }\n"
            << "}\n";
 }
 

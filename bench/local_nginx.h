@@ -11,8 +11,17 @@
 
 class LocalNginx {
 public:
+    // The files nginx serves TLS with: a certificate (PEM, its chain after it) and its key.
+    struct Certificate {
+        std::string certificateFile;
+        std::string keyFile;
+    };
+
     // Serves root at "/": static files, sendfile on, no access log.
     explicit LocalNginx(const std::string& root);
+    // The same over TLS with certificate, with nginx's TLS defaults (TLS 1.2 and 1.3, its
+    // ciphers, session tickets offered).
+    LocalNginx(const std::string& root, const Certificate& certificate);
     LocalNginx(const LocalNginx&) = delete;
     LocalNginx& operator=(const LocalNginx&) = delete;
     ~LocalNginx();
@@ -20,7 +29,8 @@ public:
     // Empty when the server answers; otherwise why it does not.
     const std::string& error() const { return error_; }
     int port() const { return port_; }
-    // "http://127.0.0.1:<port>" followed by path, which starts with a slash.
+    // "http://127.0.0.1:<port>", or "https://" over TLS, followed by path, which starts with a
+    // slash.
     std::string url(const std::string& path) const;
 
 private:
@@ -31,6 +41,7 @@ private:
     bool answers() const;
     void stop();
 
+    Certificate certificate_;
     std::string dir_;
     std::string error_;
     int port_ = 0;

@@ -19,8 +19,12 @@ struct Goal {
 };
 const Goal kGoals[] = {
     {"update/check", 1.0},
+    // Over TLS the handshake is both sides' system library; what is the library's own is the
+    // rest of the exchange.
+    {"update/check_tls", 1.2},
     {"store/load_settings", 1.2},
     {"ads/sync20", 1.0},
+    {"ads/sync20_tls", 1.2},
     // Checking the archives a signed answer gives adds at most 5 %.
     {"ads/sync20_signed", 1.05},
     {"store/walk_40000", 1.2},

@@ -23,16 +23,20 @@ std::string percentEncoded(const std::string& text) {
 }  // namespace
 
 bool peerUpdateCheck(Peer& store, int port) {
+    return peerUpdateCheck(store, "http://127.0.0.1:" + std::to_string(port), std::string());
+}
+
+bool peerUpdateCheck(Peer& store, const std::string& base, const std::string& caFile) {
     PeerGame record;
     if (!readPeerGame(store, kUpdateGame, &record)) {
         return false;
     }
-    const std::string url = "http://127.0.0.1:" + std::to_string(port) + kUpdateAnswerPath +
+    const std::string url = base + kUpdateAnswerPath +
                             "?s=" + std::to_string(record.skinnedGameId) +
                             "&g=" + std::to_string(record.gameSetId) +
                             "&v=" + percentEncoded(record.version) + "&pid=1";
     std::string answer;
-    if (!curlGet(url, &answer)) {
+    if (!curlGet(url, &answer, caFile)) {
         return false;
     }
     std::istringstream lines(answer);

@@ -4,6 +4,7 @@
 #include "platform/Registry.h"
 #include "settings/ProcessState.h"
 #include "settings/Settings.h"
+#include "test_ca.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -68,10 +69,19 @@ UpdateSite::UpdateSite() {
     record.writeToRegistry();
     if (!record.readFromRegistry()) {
         error_ = "cannot store the game record";
+        return;
+    }
+    const TestCa& ca = TestCa::get();
+    tlsError_ = ca.error();
+    if (tlsError_.empty()) {
+        tlsNginx_ = std::make_unique<LocalNginx>(
+            dir_ + "/www", LocalNginx::Certificate{ca.certificateFile(), ca.keyFile()});
+        tlsError_ = tlsNginx_->error();
     }
 }
 
 UpdateSite::~UpdateSite() {
+    tlsNginx_.reset();
     nginx_.reset();
     // A read-only store without a file: the library lets go of this one.
     platform::selectRegistry({storeDir_ + "/none.db", false, ""});
@@ -83,16 +93,22 @@ UpdateSite::~UpdateSite() {
     }
 }
 
-void pointLibraryAt(const std::string& storePath, int port) {
+void pointLibraryAt(const std::string& storePath, int port, const std::string& pinnedCa) {
     platform::selectRegistry({storePath, true, ""});
     settings::current.updateHost = "127.0.0.1";
     settings::current.updatePort = port;
+    settings::current.updateTls = pinnedCa.empty() ? 0 : 1;
+    settings::current.updateCa = pinnedCa;
     settings::current.updateServlet = kUpdateAnswerPath;
     settings::process.standaloneGameId = kUpdateGame;
 }
 
 void UpdateSite::useFromLibrary() const {
     pointLibraryAt(storePath(), port());
+}
+
+void UpdateSite::useOverTlsFromLibrary() const {
+    pointLibraryAt(storePath(), tlsPort(), TestCa::get().caFile());
 }
 
 }  // namespace bench

@@ -48,9 +48,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnknownKeyword", kBase + kSet + "lastest 1.2\n", 4, "unknown keyword \"lastest\""},
         BadCase{"NoBase", kSet, 0, "no \"base\" address"},
         BadCase{"BaseNotHttp", "base ftp://127.0.0.1\n" + kSet, 1,
-                "base \"ftp://127.0.0.1\" is not an http address (http://host[:port][/path])"},
+                "base \"ftp://127.0.0.1\" is not an http or https address "
+                "(http[s]://host[:port][/path])"},
         BadCase{"BaseWithQuery", "base http://h/?x=1\n" + kSet, 1,
-                "base \"http://h/?x=1\" is not an http address (http://host[:port][/path])"},
+                "base \"http://h/?x=1\" is not an http or https address "
+                "(http[s]://host[:port][/path])"},
         BadCase{"BaseTwice", kBase + kBase + kSet, 2, "second \"base\" (first on line 1)"},
         BadCase{"BaseInsideAGameSet", kSet + kBase, 3,
                 "\"base\" goes before the first game set or ad"},
@@ -129,22 +131,23 @@ TEST_F(PublishTest, MissingCatalogueIsNamed) {
     EXPECT_EQ("fenwix-publish: " + path("none.txt").string() + ": cannot be read\n", outcome.err);
 }
 
-// --base stands for the catalogue's address, which may then be missing.
+// --base stands for the catalogue's address, which may then be missing; an https:// one makes the
+// answers name the archives at https:// addresses.
 TEST_F(PublishTest, BaseOnTheCommandLineReplacesTheCatalogues) {
     writeFile(path("catalogue.txt"), kSet + kAd);
     const Outcome outcome =
-        run({"--base", "http://127.0.0.1:9/stage/", path("catalogue.txt"), path("out")});
+        run({"--base", "https://127.0.0.1:9/stage/", path("catalogue.txt"), path("out")});
     ASSERT_EQ(0, outcome.status) << outcome;
     EXPECT_EQ(
         "CheckDownloadableUpdate\r\nfalse\r\n1.1\r\n1\r\n11\r\n\r\n"
-        "http://127.0.0.1:9/stage/ads/11.zip\r\n",
+        "https://127.0.0.1:9/stage/ads/11.zip\r\n",
         fileContents(path("out/site/answers/2001/1.1.txt")));
 
     const Outcome refused = run({"--base", "ftp://h", path("catalogue.txt"), path("out")});
     EXPECT_EQ(2, refused.status);
     EXPECT_EQ(
-        "fenwix-publish: the base \"ftp://h\" is not an http address "
-        "(http://host[:port][/path])\n",
+        "fenwix-publish: the base \"ftp://h\" is not an http or https address "
+        "(http[s]://host[:port][/path])\n",
         refused.err);
 }
 

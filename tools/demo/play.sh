@@ -108,6 +108,19 @@ signed_summary() {
     fi
 }
 
+# What went over TLS, from the service's access log ($1), whose lines start with the scheme: the
+# game was given the demo's CA as its only root, so every exchange that came through had the
+# service's certificate checked against it.
+tls_summary() {
+    checks=$(grep -c '^https GET /update?' "$1" || true)
+    archives=$(grep -c '^https GET /ads/' "$1" || true)
+    reports=$(grep -c '^https POST /report' "$1" || true)
+    plain=$(grep -Ec '^http (GET /(update\?|ads/)|POST /report)' "$1" || true)
+    say "HTTPS: $checks update check, $archives ad archives, $reports error report over TLS," \
+        "the service's certificate checked against the demo's CA alone (updateca);" \
+        "the game's requests over plain HTTP: $plain"
+}
+
 shot() { sleep 0.3; import -window root "$out/$1.png"; }
 
 wait_for_log() {

@@ -4,7 +4,14 @@
 # service on 127.0.0.1, and the records of two installed games. Target Practice (7001) is the
 # sample game, whose update check is due; 2002 is another game of the publisher.
 #
-#   store-reg.sh [--wow64] PORT ADS_FOLDER GAME_FOLDER OTHER_GAME_FOLDER [UPDATE_KEY]
+#   store-reg.sh [--wow64] [--https TLS_PORT CA_FILE] PORT ADS_FOLDER GAME_FOLDER
+#                OTHER_GAME_FOLDER [UPDATE_KEY]
+#
+# PORT is the service's plain HTTP port. With --https the games ask the service over TLS on
+# TLS_PORT ("updatetls") and post their error reports to its https:// report address, trusting
+# only the CA whose certificate is in CA_FILE ("updateca"): the ads' https:// archives follow from
+# the answer. The update page stays on PORT: the player's browser, which opens it, does not
+# trust that CA.
 #
 # UPDATE_KEY, when given, is the publisher's public key (base64) that the installer writes as
 # "updatekey": the games then accept only update answers and ad archives signed with it.
@@ -19,11 +26,19 @@
 # 32-bit installer name them.
 set -eu
 
-usage="usage: $0 [--wow64] PORT ADS_FOLDER GAME_FOLDER OTHER_GAME_FOLDER [UPDATE_KEY]"
+usage="usage: $0 [--wow64] [--https TLS_PORT CA_FILE] PORT ADS_FOLDER GAME_FOLDER OTHER_GAME_FOLDER [UPDATE_KEY]"
 root='HKEY_LOCAL_MACHINE\SOFTWARE\Orvak'
 if [ "${1:-}" = --wow64 ]; then
     root='HKEY_LOCAL_MACHINE\SOFTWARE\WOW6432Node\Orvak'
     shift
+fi
+tls_port=""
+ca=""
+if [ "${1:-}" = --https ]; then
+    [ $# -ge 3 ] || { echo "$usage" >&2; exit 2; }
+    tls_port=$2
+    ca=$3
+    shift 3
 fi
 [ $# -eq 4 ] || [ $# -eq 5 ] || { echo "$usage" >&2; exit 2; }
 port=$1
@@ -51,15 +66,24 @@ game() {
 REG
 }
 
+if [ -n "$tls_port" ]; then
+    service_lines="\"updateport\"=$(dword "$tls_port")
+\"updatetls\"=$(dword 1)
+\"updateca\"=$(text "$ca")
+\"debugurl\"=\"https://127.0.0.1:$tls_port/report\""
+else
+    service_lines="\"updateport\"=$(dword "$port")
+\"debugurl\"=\"http://127.0.0.1:$port/report\""
+fi
+
 cat <<REG
 REGEDIT4
 
 [$root]
 "updatehost"="127.0.0.1"
-"updateport"=$(dword "$port")
+$service_lines
 "updateservlet"="/update"
 "updateurl"="http://127.0.0.1:$port/update-page.html"
-"debugurl"="http://127.0.0.1:$port/report"
 "addir"=$(text "$2")
 "adinterval"=$(dword 1)
 "adminseconds"=$(dword 3)

@@ -18,7 +18,7 @@ using orvak::morliq::UpdateInformation;
 // Dotted numbers only: each component fits the library's 32-bit reading, and the text is safe
 // in a file name and an address as it is.
 const std::regex kVersion("[0-9]{1,9}(\\.[0-9]{1,9})*");
-const std::regex kBase("http://[A-Za-z0-9.-]+(:[0-9]{1,5})?(/[A-Za-z0-9._~/-]*)?");
+const std::regex kBase("https?://[A-Za-z0-9.-]+(:[0-9]{1,5})?(/[A-Za-z0-9._~/-]*)?");
 const std::regex kServlet("/[A-Za-z0-9._~/-]*");
 
 // Where each single-valued line was first given, so that a second one can say so.
@@ -51,8 +51,9 @@ public:
         finishBlock();
         if (!base_.empty()) {
             if (!std::regex_match(base_, kBase)) {
-                throw CatalogueError("the base \"" + base_ +
-                                     "\" is not an http address (http://host[:port][/path])");
+                throw CatalogueError(
+                    "the base \"" + base_ +
+                    "\" is not an http or https address (http[s]://host[:port][/path])");
             }
             catalogue_.base = withoutTrailingSlash(base_);
         }
@@ -87,7 +88,8 @@ private:
             topLevel(keyword);
             once(&seen_.base, keyword);
             if (!std::regex_match(value, kBase)) {
-                fail("base \"" + value + "\" is not an http address (http://host[:port][/path])");
+                fail("base \"" + value +
+                     "\" is not an http or https address (http[s]://host[:port][/path])");
             }
             catalogue_.base = withoutTrailingSlash(value);
         } else if (keyword == "servlet") {

@@ -29,7 +29,7 @@ struct Ad {
 };
 
 struct Catalogue {
-    // "http://host[:port][/path]" without a trailing slash.
+    // "http://host[:port][/path]" or "https://...", without a trailing slash.
     std::string base;
     // The request path games are given as their update servlet.
     std::string servlet = "/update";
