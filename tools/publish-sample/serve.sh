@@ -5,14 +5,24 @@
 # (tools/report-inbox/console/ and the worker's API at /console/api/) for 127.0.0.1 alone.
 #
 #   serve.sh start BUILD FOLDER   publishes into FOLDER, starts the inbox and nginx, prints the
-#                                 addresses (and writes nginx's port into FOLDER/port)
+#                                 addresses (and writes nginx's HTTPS port into FOLDER/port and
+#                                 its plain HTTP port into FOLDER/page.port)
 #   serve.sh stop FOLDER          stops nginx and the inbox
+#
+# Everything is served over HTTPS, as a publisher's service would be: the answers (published with
+# an https:// base, so they name the ads' archives at https:// addresses), the archives, /report
+# and the console. The certificate, for IP:127.0.0.1 and DNS:localhost, comes from a test CA made
+# once for FOLDER and kept across restarts (test-ca.sh, in FOLDER/tls: ca.key the caller's alone;
+# ca.pem, what a client must trust: curl --cacert, a game's "updateca"). A plain HTTP port stays
+# for the update page alone: the game opens it in the player's own browser, which does not trust
+# the test CA; nothing a game sends or verifies goes over it.
 #
 # FOLDER holds everything: the key pair made once for it with fenwix-sign keygen (update.key,
 # the secret key, the caller's alone; update.pub, the public key games are given as "updatekey"),
-# the site and routing, nginx's configuration and logs (access.log; checks.log, one line per
-# update check: time, game set, version, which the worker reads for the console), the inbox's
-# socket, store (inbox.db, SQLite) and log (inbox.log). Nothing outside it is written; nginx and the inbox run as the calling user.
+# the site and routing, nginx's configuration and logs (access.log, each request with its
+# scheme; checks.log, one line per update check: time, game set, version, which the worker reads
+# for the console), the certificates (tls/), the inbox's socket, store (inbox.db, SQLite) and log
+# (inbox.log). Nothing outside it is written; nginx and the inbox run as the calling user.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -73,6 +83,7 @@ if [ "${#socket}" -gt 107 ]; then
     exit 1
 fi
 
+"$here/test-ca.sh" "$folder/tls"
 if [ ! -f "$folder/update.key" ]; then
     "$build/tools/fenwix-sign" keygen "$folder/update" >/dev/null
 fi
@@ -112,7 +123,8 @@ servlet_pattern=$(printf '%s' "${servlet:-/update}" | sed 's/[.]/\\./g')
 tries=0
 while :; do
     port=$(( $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 20000 + 30000 ))
-    "$build/tools/fenwix-publish" --base "http://127.0.0.1:$port" --key "$folder/update.key" \
+    page_port=$((port + 1))
+    "$build/tools/fenwix-publish" --base "https://127.0.0.1:$port" --key "$folder/update.key" \
         --lifetime "$lifetime" "$catalogue" "$folder"
     cat > "$folder/nginx.conf" <<CONF
 daemon on;
@@ -122,14 +134,13 @@ pid $folder/nginx.pid;
 error_log $folder/error.log notice;
 events { worker_connections 64; }
 http {
-    log_format requests '\$request \$status';
+    log_format requests '\$scheme \$request \$status';
     log_format fenwix_checks '\$time_iso8601 \$arg_g \$arg_v';
     map \$request_uri \$fenwix_check {
         default 0;
         "~^$servlet_pattern(?:\\?|\$)" 1;
     }
     access_log $folder/access.log requests;
-    access_log $folder/checks.log fenwix_checks if=\$fenwix_check;
     client_body_temp_path $folder/temp/body;
     proxy_temp_path $folder/temp/proxy;
     fastcgi_temp_path $folder/temp/fastcgi;
@@ -140,7 +151,11 @@ http {
     limit_req_zone \$binary_remote_addr zone=reports:1m rate=1r/s;
     include $folder/nginx/fenwix-maps.conf;
     server {
-        listen 127.0.0.1:$port;
+        listen 127.0.0.1:$port ssl;
+        ssl_certificate $folder/tls/server.pem;
+        ssl_certificate_key $folder/tls/server.key;
+        access_log $folder/access.log requests;
+        access_log $folder/checks.log fenwix_checks if=\$fenwix_check;
         root $folder/site;
         include $folder/nginx/fenwix-update.conf;
         location = /report {
@@ -163,6 +178,13 @@ http {
             fastcgi_pass unix:$socket;
         }
     }
+    # The update page for the player's browser, and nothing else, over plain HTTP.
+    server {
+        listen 127.0.0.1:$page_port;
+        root $folder/site;
+        location = /update-page.html { }
+        location / { return 404; }
+    }
 }
 CONF
     if "$nginx" -p "$folder" -c "$folder/nginx.conf" 2>>"$folder/error.log"; then
@@ -176,8 +198,11 @@ CONF
     fi
 done
 echo "$port" >"$folder/port"
-address="http://127.0.0.1:$port"
+echo "$page_port" >"$folder/page.port"
+address="https://127.0.0.1:$port"
 echo "update service: $address/update (e.g. ?s=701&g=70&v=%31%2E%30&pid=1)"
 echo "report inbox: $address/report (reports stored in $folder/inbox.db)"
 echo "console: $address/console/ (from this machine alone)"
+echo "certificate: from the test CA $folder/tls/ca.pem (curl --cacert, the games' updateca)"
+echo "update page: http://127.0.0.1:$page_port/update-page.html (plain HTTP, for the player's browser)"
 echo "public key: $(cat "$folder/update.pub") ($folder/update.pub, the games' updatekey)"
