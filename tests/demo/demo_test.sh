@@ -3,8 +3,9 @@
 # a Windows one: the update check, with the service's public key in the store, finds 1.1 and
 # brings both ads (so the signed answer and both archives were verified), the round is played and
 # scored, the ad shown is the one that names no installed game, the error report is stored in the
-# report inbox and shown in the console with the game's update check, every step left its
-# screenshot, and nothing the demo started still runs.
+# report inbox and shown in the console with the game's update check, all of it over HTTPS with
+# the service's certificate checked against the demo's CA alone, every step left its screenshot,
+# and nothing the demo started still runs.
 # Usage: demo_test.sh BUILD_FOLDER SOURCE_FOLDER OUT_FOLDER
 set -eu
 build=$1
@@ -36,6 +37,7 @@ expect "   ad 12"
 expect "== signatures: the update answer and the archives of ads 11 and 12 were verified with the service's key"
 grep -q "round 1: [0-9]* targets hit" "$log" || { echo "FAILED: no round was scored"; exit 1; }
 expect "$page"
+expect "== HTTPS: 1 update check, 2 ad archives, 1 error report over TLS, the service's certificate checked against the demo's CA alone (updateca); the game's requests over plain HTTP: 0"
 expect "== error report: stored in the inbox as report 1 (game set 70)"
 # The game's update check, and on Linux the publisher's own check of the answer after it.
 grep -q "^== update checks of game set 70 in the console: [12] of version 1\.0$" "$log" ||

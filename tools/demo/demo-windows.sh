@@ -1,10 +1,10 @@
 #!/bin/sh
 # The fenwix demo on Windows, under wine64: the publisher's half on Linux (the sample catalogue
-# published signed and served by nginx, the report inbox behind it; the Linux build's tools), a
-# throwaway Wine prefix whose registry is filled from the same .reg text the Linux demo imports,
-# and the Windows sample game on an Xvfb of its own, played by itself with xdotool (Wine's
-# windows are X windows): the front dialog's buttons, a round of targets, the ad, an error
-# report. It saves a screenshot of each step in OUT_FOLDER and prints what happened.
+# published signed and served by nginx over HTTPS, the report inbox behind it; the Linux build's
+# tools), a throwaway Wine prefix whose registry is filled from the same .reg text the Linux demo
+# imports (the games trusting the service's test CA alone), and the Windows sample game on an
+# Xvfb of its own, played by itself with xdotool (Wine's windows are X windows): the front
+# dialog's buttons, a round of targets, the ad, an error report. It saves a screenshot of each step in OUT_FOLDER and prints what happened.
 #
 #   demo-windows.sh WINDOWS_BUILD_FOLDER OUT_FOLDER
 #
@@ -60,10 +60,13 @@ ln -s /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
 # fenwix.dll keeps HKEY_LOCAL_MACHINE in the 32-bit view, which wine64's regedit names
 # SOFTWARE\WOW6432Node.
 key=$(cat "$out/service/update.pub")
-"$here/store-reg.sh" --wow64 "$port" "$(windows_path "$out/ads")" 'C:\Games\Target Practice' \
-    'C:\Games\2002' "$key" >"$out/store.reg"
+# The CA is pinned by its file's path, as on Linux: SChannel then checks the chain against it alone,
+# and the prefix's root store is left as it is.
+"$here/store-reg.sh" --wow64 "$port" "$(windows_path "$ca")" "$page_port" \
+    "$(windows_path "$out/ads")" 'C:\Games\Target Practice' 'C:\Games\2002' "$key" >"$out/store.reg"
 "$wine" regedit /S "$(windows_path "$out/store.reg")"
 say "machine store: the registry of a fresh Wine prefix (Target Practice is game 7001, its check is due)"
+say "the games ask over TLS (updatetls 1) and trust the demo's CA alone: updateca $(windows_path "$ca")"
 say "the service signs its answers; the registry gives the games its public key: updatekey $key"
 
 # The browser stand-in: the recording automation object of the tests, registered for the
@@ -121,7 +124,7 @@ wait "$game_pid" || true
 
 # The dialog's texts are controls of Wine's drawn inside its window, which X cannot read: the
 # summary gives what the update service answered, and 02-update-found.png shows the dialog.
-say "front dialog: the update service announced version $(curl -sS "http://127.0.0.1:$port/update?s=701&g=70&v=%31%2E%30&pid=1" | sed -n 3p | tr -d '\r')"
+say "front dialog: the update service announced version $(curl -sS --cacert "$ca" "https://127.0.0.1:$port/update?s=701&g=70&v=%31%2E%30&pid=1" | sed -n 3p | tr -d '\r')"
 say "ads unpacked into $out/ads:"
 for ad in "$out"/ads/*/; do
     [ -d "$ad" ] && printf '   %s: %s\n' "$(basename "$ad")" "$(ls "$ad" | tr '\n' ' ')"
@@ -134,5 +137,6 @@ say "the game said:"
 sed 's/^/   /' "$game_log" | tr -d '\r'
 say "ad page opened after the round:"
 grep -i 'navigate' "$out/browser.log" 2>/dev/null | sed 's/^/   /' | tr -d '\r' || echo "   (none)"
+tls_summary "$out/service/access.log"
 report_summary
 say "screenshots: $out/*.png"

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The fenwix demo: the publisher's half on loopback (the sample catalogue published signed and
-# served by nginx, and the report inbox behind it), a fresh machine store that points at it, and
-# the sample game, whose update check is due.
+# served by nginx over HTTPS, and the report inbox behind it), a fresh machine store that points
+# at it, the games trusting the service's test CA alone, and the sample game, whose update check
+# is due.
 #
 #   demo.sh BUILD_FOLDER OUT_FOLDER
 #
@@ -30,9 +31,11 @@ start_service
 
 export FENWIX_REGISTRY="$out/registry.db"
 key=$(cat "$out/service/update.pub")
-"$here/store-reg.sh" "$port" "$out/ads" "$out" /opt/games/2002 "$key" >"$out/store.reg"
+"$here/store-reg.sh" "$port" "$ca" "$page_port" "$out/ads" "$out" /opt/games/2002 "$key" \
+    >"$out/store.reg"
 "$build/tools/fenwix-reg" import "$out/store.reg"
 say "machine store: $FENWIX_REGISTRY (Target Practice is game 7001, its check is due)"
+say "the games ask over TLS (updatetls 1) and trust the demo's CA alone: updateca $ca"
 say "the service signs its answers; the store gives the games its public key: updatekey $key"
 
 game="$build/tools/fenwix-sample-game"
@@ -100,9 +103,12 @@ done
 say "ads registered in the store:"
 "$build/tools/fenwix-reg" export 'HKLM\SOFTWARE\Orvak\ads' | sed -n 's/^\[.*\\ads\\\(.*\)\]$/   ad \1/p;s/^"gameids"="\(.*\)"$/     names games \1/p'
 signed_summary "$("$build/tools/fenwix-reg" export 'HKLM\SOFTWARE\Orvak\ads')"
+tls_summary "$out/service/access.log"
 say "the publisher's check of the served answer (fenwix-sign verify):"
-"$build/tools/fenwix-sign" verify --key "$out/service/update.pub" --game-set 70 --version 1.0 \
-    "http://127.0.0.1:$port/update?s=701&g=70&v=%31%2E%30&pid=1" | sed 's/^/   /' || true
+# The tool trusts the system's roots, which SSL_CERT_FILE replaces with the demo's CA here alone.
+SSL_CERT_FILE="$ca" "$build/tools/fenwix-sign" verify --key "$out/service/update.pub" \
+    --game-set 70 --version 1.0 "https://127.0.0.1:$port/update?s=701&g=70&v=%31%2E%30&pid=1" |
+    sed 's/^/   /' || true
 say "the game said:"
 sed 's/^/   /' "$out/game.log"
 say "ad page opened after the round:"

@@ -34,21 +34,25 @@ stop_started() {
 
 say() { printf '== %s\n' "$*"; }
 
-# Starts the publisher's half in $out/service and sets port to nginx's port: the sample catalogue
+# Starts the publisher's half in $out/service and sets port to nginx's HTTPS port, page_port to
+# its plain HTTP port (the update page's) and ca to the service's test CA: the sample catalogue
 # published and signed with the folder's key (update.pub is its public key), and the inbox.
 start_service() {
     "$serve" start "$tools_build" "$out/service" >"$out/service.txt"
     port=$(cat "$out/service/port")
-    say "update service: http://127.0.0.1:$port/update (nginx, the sample catalogue published in $out/service)"
-    say "report inbox: http://127.0.0.1:$port/report (fenwix-inbox, its store $out/service/inbox.db)"
+    page_port=$(cat "$out/service/page.port")
+    ca="$out/service/tls/ca.pem"
+    say "update service: https://127.0.0.1:$port/update (nginx, the sample catalogue published in $out/service), its certificate from the demo's CA $ca"
+    say "report inbox: https://127.0.0.1:$port/report (fenwix-inbox, its store $out/service/inbox.db)"
+    say "update page: http://127.0.0.1:$page_port/update-page.html (plain HTTP: the player's browser does not trust the demo's CA)"
 }
 
 # Where the game's error report went and what its update check told the publisher, as the
 # publisher's console shows them (its data, /console/api/): the worker answers a report only once
 # it is committed, and the game has had its answer.
 report_summary() {
-    console="http://127.0.0.1:$port/console/"
-    reports=$(curl -sf "${console}api/reports" |
+    console="https://127.0.0.1:$port/console/"
+    reports=$(curl -sf --cacert "$ca" "${console}api/reports" |
         sed -n 's/.*"gameSet":"\([0-9]*\)","reports":\([0-9]*\).*"latest":\[{"id":\([0-9]*\).*/\2 \1 \3/p')
     set -- $reports
     if [ "${1:-}" = 1 ] && [ "${2:-}" = 70 ]; then
@@ -56,7 +60,7 @@ report_summary() {
     else
         say "error report: NOT shown in the console as one report of game set 70 (it shows: ${reports:-nothing})"
     fi
-    checks=$(curl -sf "${console}api/versions" |
+    checks=$(curl -sf --cacert "$ca" "${console}api/versions" |
         sed -n 's/.*"gameSet":"70","checks":[0-9]*,"versions":\[{"version":"\([^"]*\)","checks":\([0-9]*\).*/\2 of version \1/p')
     say "update checks of game set 70 in the console: ${checks:-none}"
 }

@@ -4,14 +4,13 @@
 # service on 127.0.0.1, and the records of two installed games. Target Practice (7001) is the
 # sample game, whose update check is due; 2002 is another game of the publisher.
 #
-#   store-reg.sh [--wow64] [--https TLS_PORT CA_FILE] PORT ADS_FOLDER GAME_FOLDER
-#                OTHER_GAME_FOLDER [UPDATE_KEY]
+#   store-reg.sh [--wow64] PORT CA_FILE PAGE_PORT ADS_FOLDER GAME_FOLDER OTHER_GAME_FOLDER
+#                [UPDATE_KEY]
 #
-# PORT is the service's plain HTTP port. With --https the games ask the service over TLS on
-# TLS_PORT ("updatetls") and post their error reports to its https:// report address, trusting
-# only the CA whose certificate is in CA_FILE ("updateca"): the ads' https:// archives follow from
-# the answer. The update page stays on PORT: the player's browser, which opens it, does not
-# trust that CA.
+# The games ask the service over TLS on PORT ("updatetls") and post their error reports to its
+# https:// report address, trusting only the CA whose certificate is in CA_FILE ("updateca"): the
+# ads' https:// archives follow from the answer. The update page is on PAGE_PORT, over plain
+# HTTP: the player's browser, which opens it, does not trust that CA.
 #
 # UPDATE_KEY, when given, is the publisher's public key (base64) that the installer writes as
 # "updatekey": the games then accept only update answers and ad archives signed with it.
@@ -26,30 +25,24 @@
 # 32-bit installer name them.
 set -eu
 
-usage="usage: $0 [--wow64] [--https TLS_PORT CA_FILE] PORT ADS_FOLDER GAME_FOLDER OTHER_GAME_FOLDER [UPDATE_KEY]"
+usage="usage: $0 [--wow64] PORT CA_FILE PAGE_PORT ADS_FOLDER GAME_FOLDER OTHER_GAME_FOLDER [UPDATE_KEY]"
 root='HKEY_LOCAL_MACHINE\SOFTWARE\Orvak'
 if [ "${1:-}" = --wow64 ]; then
     root='HKEY_LOCAL_MACHINE\SOFTWARE\WOW6432Node\Orvak'
     shift
 fi
-tls_port=""
-ca=""
-if [ "${1:-}" = --https ]; then
-    [ $# -ge 3 ] || { echo "$usage" >&2; exit 2; }
-    tls_port=$2
-    ca=$3
-    shift 3
-fi
-[ $# -eq 4 ] || [ $# -eq 5 ] || { echo "$usage" >&2; exit 2; }
+[ $# -eq 6 ] || [ $# -eq 7 ] || { echo "$usage" >&2; exit 2; }
 port=$1
-
+ca=$2
+page_port=$3
+shift 3
 
 text() { printf '"%s"' "$(printf '%s' "$1" | sed 's/[\\"]/\\&/g')"; }
 dword() { printf 'dword:%08x' "$1"; }
 
 key_line=""
-if [ $# -eq 5 ]; then
-    key_line="\"updatekey\"=$(text "$5")"
+if [ $# -eq 4 ]; then
+    key_line="\"updatekey\"=$(text "$4")"
 fi
 
 # A game's record: id, game set, skinned game, version, install folder; its check is due.
@@ -66,28 +59,21 @@ game() {
 REG
 }
 
-if [ -n "$tls_port" ]; then
-    service_lines="\"updateport\"=$(dword "$tls_port")
-\"updatetls\"=$(dword 1)
-\"updateca\"=$(text "$ca")
-\"debugurl\"=\"https://127.0.0.1:$tls_port/report\""
-else
-    service_lines="\"updateport\"=$(dword "$port")
-\"debugurl\"=\"http://127.0.0.1:$port/report\""
-fi
-
 cat <<REG
 REGEDIT4
 
 [$root]
 "updatehost"="127.0.0.1"
-$service_lines
+"updateport"=$(dword "$port")
+"updatetls"=$(dword 1)
+"updateca"=$(text "$ca")
 "updateservlet"="/update"
-"updateurl"="http://127.0.0.1:$port/update-page.html"
-"addir"=$(text "$2")
+"updateurl"="http://127.0.0.1:$page_port/update-page.html"
+"debugurl"="https://127.0.0.1:$port/report"
+"addir"=$(text "$1")
 "adinterval"=$(dword 1)
 "adminseconds"=$(dword 3)
 REG
 [ -z "$key_line" ] || printf '%s\n' "$key_line"
-game 7001 70 701 1.0 "$3"
-game 2002 20 201 3.2 "$4"
+game 7001 70 701 1.0 "$2"
+game 2002 20 201 3.2 "$3"
