@@ -29,8 +29,8 @@ else
     # shellcheck disable=SC2046,SC2086
     gcc $strict "$source/tests/packaging/c_game.c" -o "$work/c_game" \
         $(PKG_CONFIG_PATH=$pcdir pkg-config --cflags --libs fenwix) -Wl,-rpath,"$libdir"
-    "$source/tools/demo/store-reg.sh" "$port" "$work/ads" /opt/games/target-practice \
-        /opt/games/2002 >"$work/store.reg"
+    "$source/tools/demo/store-reg.sh" "$port" "$ca" "$page_port" "$work/ads" \
+        /opt/games/target-practice /opt/games/2002 >"$work/store.reg"
     FENWIX_REGISTRY="$work/store.db" "$build/tools/fenwix-reg" import "$work/store.reg"
     env -u DISPLAY FENWIX_REGISTRY="$work/store.db" "$work/c_game"
 fi

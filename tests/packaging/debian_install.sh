@@ -82,8 +82,10 @@ echo "with the packages installed, $(wc -l <"$work/loaded") programs of $build l
 "$source/tools/publish-sample/serve.sh" start "$build" "$service" >/dev/null
 port=$(cat "$service/port")
 mkdir "$work/ads"
-"$source/tools/demo/store-reg.sh" "$port" "$work/ads" /opt/games/target-practice /opt/games/2002 \
-    "$(cat "$service/update.pub")" >"$work/store.reg"
+# The games ask over HTTPS, trusting the service's test CA alone.
+"$source/tools/demo/store-reg.sh" "$port" "$service/tls/ca.pem" "$(cat "$service/page.port")" \
+    "$work/ads" /opt/games/target-practice /opt/games/2002 "$(cat "$service/update.pub")" \
+    >"$work/store.reg"
 [ "$(command -v fenwix-reg)" = /usr/bin/fenwix-reg ] || fail "fenwix-reg is not /usr/bin's"
 env -u FENWIX_REGISTRY fenwix-reg import "$work/store.reg"
 mode_is "$store/registry.db" "root:root 644"

@@ -1,7 +1,8 @@
 # What the game tests share, sourced with build and source set: a work folder removed at the end,
 # the build installed into $prefix, the publisher's half on loopback (tools/publish-sample/serve.sh:
-# the sample catalogue published and served by nginx, the report inbox) on $port,
-# an empty ads folder, and for a Windows build its architecture, Wine, and the prefix's registry
+# the sample catalogue published and served by nginx over HTTPS, the report inbox) on $port with
+# its test CA's certificate in $ca, which the games are given as their only root, and the update
+# page on $page_port over plain HTTP, an empty ads folder, and for a Windows build its architecture, Wine, and the prefix's registry
 # filled afresh.
 work=$(mktemp -d)
 service="$work/service"
@@ -19,6 +20,8 @@ tools_build=$build
 [ ! -f "$build/fenwix.dll" ] || tools_build=${FENWIX_TOOLS_BUILD:-$source/build}
 "$source/tools/publish-sample/serve.sh" start "$tools_build" "$service" >/dev/null
 port=$(cat "$service/port")
+page_port=$(cat "$service/page.port")
+ca="$service/tls/ca.pem"
 mkdir -p "$work/ads"
 
 if [ -f "$build/fenwix.dll" ]; then
@@ -35,6 +38,7 @@ fi
 # would read over the machine's.
 fill_wine_registry() {
     "$source/tools/demo/store-reg.sh" --wow64 "$port" \
+        "$("$wine" winepath -w "$ca" 2>/dev/null)" "$page_port" \
         "$("$wine" winepath -w "$work/ads" 2>/dev/null)" \
         'C:\Games\Target Practice' 'C:\Games\2002' >"$work/store.reg"
     "$wine" reg delete 'HKLM\SOFTWARE\WOW6432Node\Orvak' /f >/dev/null 2>&1 || true

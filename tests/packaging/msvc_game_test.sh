@@ -45,8 +45,8 @@ build_game() {
 
 # The registry as an installer following the archive leaves it: its fenwix-install.reg imported
 # into the 32-bit view, then the installer's own values over the example's: the service's
-# address, the ads folder and, in place of the placeholder, the service's public key, so the
-# check below is a signed one. The game's record is the example's (7001, game set 70, 1.0).
+# address over TLS with its test CA as the only root, the ads folder and, in place of the
+# placeholder, the service's public key, so the check below is a signed one. The game's record is the example's (7001, game set 70, 1.0).
 install_registry() {
     "$wine" reg delete 'HKLM\SOFTWARE\WOW6432Node\Orvak' /f >/dev/null 2>&1 || true
     "$wine" reg delete 'HKCU\Software\Orvak' /f >/dev/null 2>&1 || true
@@ -56,8 +56,10 @@ install_registry() {
     }
     set_value updatehost REG_SZ 127.0.0.1
     set_value updateport REG_DWORD "$port"
-    set_value updateurl REG_SZ "http://127.0.0.1:$port/update-page.html"
-    set_value debugurl REG_SZ "http://127.0.0.1:$port/report"
+    set_value updatetls REG_DWORD 1
+    set_value updateca REG_SZ "$("$wine" winepath -w "$ca" 2>/dev/null)"
+    set_value updateurl REG_SZ "http://127.0.0.1:$page_port/update-page.html"
+    set_value debugurl REG_SZ "https://127.0.0.1:$port/report"
     set_value addir REG_SZ "$("$wine" winepath -w "$work/ads" 2>/dev/null)"
     set_value updatekey REG_SZ "$(cat "$service/update.pub")"
 }
