@@ -121,6 +121,8 @@ xdotool key Return
 wait_for_log "POST /report" "$out/service/access.log"
 xdotool key --window "$field" Escape 2>/dev/null || true
 wait "$game_pid" || true
+# The game's exchanges, counted before the summary's own request below.
+tls_summary "$out/service/access.log"
 
 # The dialog's texts are controls of Wine's drawn inside its window, which X cannot read: the
 # summary gives what the update service answered, and 02-update-found.png shows the dialog.
@@ -137,6 +139,5 @@ say "the game said:"
 sed 's/^/   /' "$game_log" | tr -d '\r'
 say "ad page opened after the round:"
 grep -i 'navigate' "$out/browser.log" 2>/dev/null | sed 's/^/   /' | tr -d '\r' || echo "   (none)"
-tls_summary "$out/service/access.log"
 report_summary
 say "screenshots: $out/*.png"
