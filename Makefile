@@ -88,8 +88,8 @@ demo: build
 	tools/demo/demo.sh $(BUILD_DIR) demo-out
 
 # The publisher's half on loopback: the sample catalogue (tools/publish-sample/) published signed
-# by fenwix-publish and served by nginx, and the report inbox behind it; prints the addresses.
-# Everything is in serve-out/.
+# by fenwix-publish and served by nginx over HTTPS (its test CA in serve-out/tls/ca.pem), and the
+# report inbox behind it; prints the addresses. Everything is in serve-out/.
 serve: build
 	tools/publish-sample/serve.sh start $(BUILD_DIR) serve-out
 	@echo "stop with: tools/publish-sample/serve.sh stop serve-out"
