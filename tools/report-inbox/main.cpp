@@ -3,6 +3,7 @@
 #include "ChecksLog.h"
 #include "Console.h"
 #include "Inbox.h"
+#include "ListenSocket.h"
 #include "ReportStore.h"
 
 #include <fcgiapp.h>
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
             std::cerr << "fenwix-inbox: FastCGI cannot be initialised\n";
             return 1;
         }
-        const int socket = FCGX_OpenSocket(options.listen.c_str(), 64);
+        const int socket = inbox::listenSocket(options.listen, 64);
         if (socket < 0) {
             std::cerr << "fenwix-inbox: cannot listen on " << options.listen << "\n";
             return 1;
