@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <mutex>
 
 namespace platform {
 namespace {
@@ -106,6 +108,51 @@ bool trustPinned(SSL_CTX* context, const std::string& pinned) {
     return added > 0;
 }
 
+// A client context that checks the peer against the pinned certificates, or against the
+// system's roots when none are pinned; null when it cannot be made.
+SSL_CTX* newContext(const std::string& pinned) {
+    SSL_CTX* const context = SSL_CTX_new(TLS_client_method());
+    if (context == nullptr) {
+        return nullptr;
+    }
+    if (SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION) != 1 ||
+        !(pinned.empty() ? SSL_CTX_set_default_verify_paths(context) == 1
+                         : trustPinned(context, pinned))) {
+        SSL_CTX_free(context);
+        return nullptr;
+    }
+    SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+    return context;
+}
+
+// The context of the sessions that trust the system's roots, with a reference for the caller.
+// Reading the system's store (some hundred certificates) takes about 15 ms, several times a
+// handshake on a near network, so it is read once and shared, and read again only when the
+// variables OpenSSL finds it by (SSL_CERT_FILE, SSL_CERT_DIR) have changed. A pinned CA is small
+// and read for each session, from its text or its file as the store names it then.
+SSL_CTX* systemContext() {
+    const char* const file = std::getenv(X509_get_default_cert_file_env());
+    const char* const folder = std::getenv(X509_get_default_cert_dir_env());
+    const std::string where =
+        std::string(file != nullptr ? file : "") + '\n' + (folder != nullptr ? folder : "");
+    static std::mutex guard;
+    static SSL_CTX* shared = nullptr;
+    static std::string sharedWhere;
+    const std::lock_guard<std::mutex> lock(guard);
+    if (shared == nullptr || where != sharedWhere) {
+        SSL_CTX* const made = newContext(std::string());
+        if (made == nullptr) {
+            return nullptr;
+        }
+        // Sessions still open keep the old one through their own references.
+        SSL_CTX_free(shared);
+        shared = made;
+        sharedWhere = where;
+    }
+    SSL_CTX_up_ref(shared);
+    return shared;
+}
+
 TlsSession::Step stepOf(int error) {
     switch (error) {
         case SSL_ERROR_WANT_READ:
@@ -142,17 +189,12 @@ TlsSession::TlsSession(std::intptr_t socket, const std::string& host, const std:
     : state_(std::make_unique<State>()) {
     State& s = *state_;
     const BIO_METHOD* const method = socketMethod();
-    s.context = SSL_CTX_new(TLS_client_method());
-    bool ready = method != nullptr && s.context != nullptr && !host.empty() &&
-                 SSL_CTX_set_min_proto_version(s.context, TLS1_2_VERSION) == 1 &&
-                 (pinnedCa.empty() ? SSL_CTX_set_default_verify_paths(s.context) == 1
-                                   : trustPinned(s.context, pinnedCa));
-    if (ready) {
-        SSL_CTX_set_verify(s.context, SSL_VERIFY_PEER, nullptr);
+    s.context = pinnedCa.empty() ? systemContext() : newContext(pinnedCa);
+    if (method != nullptr && s.context != nullptr && !host.empty()) {
         s.ssl = SSL_new(s.context);
     }
     BIO* const bio = s.ssl != nullptr ? BIO_new(method) : nullptr;
-    ready = bio != nullptr;
+    bool ready = bio != nullptr;
     if (ready) {
         BIO_set_data(bio, reinterpret_cast<void*>(socket));
         BIO_set_init(bio, 1);
