@@ -14,9 +14,7 @@
 set -eu
 build=$(realpath "$1")
 source=$(realpath "$2")
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
-archive="$source/dist/fenwix-$version-windows.zip"
-[ -f "$archive" ] || { echo "no $archive: run make dist-windows" >&2; exit 1; }
+. "$source/tests/packaging/release_archive.sh"
 . "$source/tests/packaging/game_setup.sh"
 unzip -q "$archive" -d "$work/zip"
 

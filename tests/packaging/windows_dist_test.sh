@@ -15,9 +15,7 @@ set -eu
 build=$(realpath "$1")
 source=$(realpath "$2")
 builds=$(dirname "$build")
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
-archive="$source/dist/fenwix-$version-windows.zip"
-[ -f "$archive" ] || { echo "no $archive: run make dist-windows" >&2; exit 1; }
+. "$source/tests/packaging/release_archive.sh"
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 
 work=$(mktemp -d)
